@@ -1,0 +1,54 @@
+// How fast the conduction step and a whole schedule of batches run.
+#include <benchmark/benchmark.h>
+
+#include "console/console.hpp"
+#include "console/script/script_frontend.hpp"
+#include "driver/run.hpp"
+#include "model/conduction.hpp"
+#include "plot/plot.hpp"
+
+namespace tervanok {
+namespace {
+
+RunState hot_left_face() {
+  RunState state;
+  state.diffusion_number = 0.4f;
+  state.steps_per_plot = 8.0f;
+  state.growth_factor = 1.3f;
+  state.temp[0] = state.next_temp[0] = 900.0f;
+  state.right_mode = SideMode::Insulated;
+  return state;
+}
+
+void BM_AdvanceOneStep(benchmark::State& bench) {
+  RunState state = hot_left_face();
+  for (auto _ : bench) {
+    advance_one_step(state);
+    benchmark::DoNotOptimize(state.temp.data());
+  }
+  // One step updates the 100 interior nodes and the insulated face.
+  bench.counters["node_updates"] = benchmark::Counter(
+      static_cast<double>(bench.iterations()) * 101.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AdvanceOneStep);
+
+// All 32 batches, 118046 steps with their polls and traces, up to the "Overflow" report, on a
+// front end that shows nothing.
+void BM_WholeSchedule(benchmark::State& bench) {
+  for (auto _ : bench) {
+    ScriptFrontend frontend;
+    Console console(frontend);
+    RunState state = hot_left_face();
+    RunObserver observer;
+    draw_plot_frame(console, state);
+    try {
+      run_batches(console, state, observer);
+    } catch (const ProgramEnd&) {
+    }
+    benchmark::DoNotOptimize(state.temp.data());
+  }
+}
+BENCHMARK(BM_WholeSchedule)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tervanok

@@ -1,0 +1,121 @@
+// The command line: what a run is asked to do besides the program itself.
+#include "app/options.hpp"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "app/key_script.hpp"
+
+namespace tervanok {
+
+namespace {
+
+std::optional<int> positive_number(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc{} || stop != end || value < 1) return std::nullopt;
+  return value;
+}
+
+std::optional<UiChoice> ui_choice(std::string_view text) {
+  if (text == "auto") return UiChoice::Auto;
+  if (text == "window") return UiChoice::Window;
+  if (text == "terminal") return UiChoice::Terminal;
+  if (text == "none") return UiChoice::None;
+  return std::nullopt;
+}
+
+// Applies one option with its value; returns what is wrong with it, or nothing.
+std::string apply(Options& options, std::string_view name, std::string_view value) {
+  const auto quoted = [](std::string_view v) { return "'" + std::string(v) + "'"; };
+  if (name == "--ui") {
+    const auto ui = ui_choice(value);
+    if (!ui) return "--ui takes auto, window, terminal or none, not " + quoted(value);
+    options.ui = *ui;
+  } else if (name == "--keys") {
+    KeyScript script = parse_key_script(value);
+    if (!script.error.empty()) return "--keys: " + script.error;
+    options.keys = std::move(script.keys);
+  } else if (name == "--stop-after" || name == "--pace") {
+    const auto number = positive_number(value);
+    if (!number) return std::string(name) + " takes a whole number from 1 up, not " + quoted(value);
+    (name == "--pace" ? options.pace : options.stop_after) = *number;
+  } else if (name == "--screenshot" || name == "--profile-log") {
+    if (value.empty()) return std::string(name) + " needs a file name";
+    (name == "--screenshot" ? options.screenshot : options.profile_log) = std::string(value);
+  }
+  return {};
+}
+
+bool takes_value(std::string_view name) {
+  return name == "--ui" || name == "--keys" || name == "--stop-after" || name == "--pace" ||
+         name == "--screenshot" || name == "--profile-log";
+}
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
+  ParsedCommandLine parsed;
+  const auto fail = [&parsed](std::string why) {
+    parsed.error = std::move(why) + " (see 'tervanok --help')";
+    return parsed;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    if (name == "--help" || name == "--version") {
+      if (equals != std::string_view::npos) return fail(std::string(name) + " takes no value");
+      (name == "--help" ? parsed.options.help : parsed.options.version) = true;
+      continue;
+    }
+    if (!takes_value(name)) return fail("unknown option '" + std::string(arg) + "'");
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return fail(std::string(name) + " needs a value");
+    }
+    if (std::string why = apply(parsed.options, name, value); !why.empty()) return fail(why);
+  }
+  return parsed;
+}
+
+std::string help_text() {
+  return R"(Usage: tervanok [OPTION]...
+Watch heat spread through a plane wall: choose insulated or fixed faces, key in a
+temperature profile digit by digit, and see the profile traced after every batch of steps.
+
+  --ui=auto|window|terminal|none
+                     where the run is shown (default: auto, a window when one can be
+                     opened, else the terminal); none: no display and no keyboard, the
+                     keys come only from --keys
+  --keys=KEYS        keys typed ahead, in order, before any from the keyboard; escapes:
+                     \\ \e (Esc) \r (Enter) \t \b and \xHH (one byte); \x00 and the
+                     byte after it make an extended key (\x00H is the Up arrow); with
+                     --ui=none the run ends when it waits for a key and these have run out
+  --stop-after=N     press a key while the trace of batch N is drawn, so that the run
+                     stops before batch N+1 (N >= 1; default: no such key)
+  --screenshot=FILE  save the screen as a PNG when the run ends
+  --profile-log=FILE write the profile as CSV: the entered profile and a row after every
+                     batch
+  --pace=N           run at most N conduction steps a second (default: unpaced)
+  --help             show this help and exit
+  --version          show the version and exit
+
+Keys: I or F answers each side question, a digit 0 to 9 gives 0 to 900 degrees;
+during the plots any key stops the program.
+
+Exit status:
+  0  the run ended by a key, by the "Overflow" report, or as --keys says
+  1  the display cannot show the plot ("Illegal function call"), no display can
+     start, or a file cannot be written
+  2  a bad command line
+)";
+}
+
+}  // namespace tervanok

@@ -1,0 +1,35 @@
+// The command line: what a run is asked to do besides the program itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/keyboard.hpp"
+
+namespace tervanok {
+
+enum class UiChoice { Auto, Window, Terminal, None };
+
+struct Options {
+  UiChoice ui = UiChoice::Auto;
+  std::vector<Key> keys;
+  int stop_after = 0;  // 0: no stop key from the command line
+  std::string screenshot;
+  std::string profile_log;
+  int pace = 0;  // 0: unpaced
+  bool help = false;
+  bool version = false;
+};
+
+struct ParsedCommandLine {
+  Options options;
+  std::string error;  // empty when the command line is good; else one line naming the fault
+};
+
+// Takes the arguments after the program's name. Options are --name=value or --name value.
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args);
+
+// The text of --help.
+std::string help_text();
+
+}  // namespace tervanok

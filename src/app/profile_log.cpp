@@ -1,0 +1,25 @@
+// The profile log: the temperatures of every node, as CSV, after the entry and every batch.
+#include "app/profile_log.hpp"
+
+#include <charconv>
+
+namespace tervanok {
+
+std::string profile_log_header() {
+  std::string header = "batch,steps";
+  for (std::size_t i = 0; i < NODE_COUNT; ++i) header += ",t" + std::to_string(i);
+  return header + "\n";
+}
+
+std::string profile_log_row(int batch, long steps, const RunState& state) {
+  std::string row = std::to_string(batch) + "," + std::to_string(steps);
+  char number[32];
+  for (const float t : state.temp) {
+    const auto result = std::to_chars(number, number + sizeof number, t);
+    row += ',';
+    row.append(number, result.ptr);
+  }
+  return row + "\n";
+}
+
+}  // namespace tervanok

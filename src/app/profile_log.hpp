@@ -1,0 +1,17 @@
+// The profile log: the temperatures of every node, as CSV, after the entry and every batch.
+#pragma once
+
+#include <string>
+
+#include "driver/run_state.hpp"
+
+namespace tervanok {
+
+// "batch,steps,t0,...,t101" and its line end.
+std::string profile_log_header();
+
+// One row: the batch, the steps run so far and each temperature in the shortest decimal that
+// reads back as the same single.
+std::string profile_log_row(int batch, long steps, const RunState& state);
+
+}  // namespace tervanok

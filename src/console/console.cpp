@@ -1,0 +1,202 @@
+// The console services that the program calls: text, keyboard, bell, graphics and its ends.
+#include "console/console.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+namespace tervanok {
+
+namespace {
+
+// Where the console's own argument checks raise "Illegal function call".
+constexpr CodeLocation AT_SCREEN_MODE{0x0F2C, 0x0114};
+constexpr CodeLocation AT_TEXT_WIDTH{0x0F2C, 0x0162};
+constexpr CodeLocation AT_TEXT_COLOURS{0x0F2C, 0x01A8};
+constexpr CodeLocation AT_VIEWPORT{0x0F2C, 0x01E6};
+constexpr CodeLocation AT_PALETTE{0x0F2C, 0x0231};
+constexpr CodeLocation AT_WINDOW{0x0F2C, 0x0277};
+constexpr CodeLocation AT_LINE{0x0F2C, 0x02C5};
+constexpr CodeLocation AT_POINT{0x0F2C, 0x0302};
+
+constexpr auto SHOW_INTERVAL = std::chrono::milliseconds(16);
+// The clock is read only every so many polls: a poll must cost next to nothing.
+constexpr std::uint32_t POLLS_PER_CLOCK_READ = 64;
+
+bool is_attribute(int attribute) { return attribute >= 0 && attribute <= 3; }
+bool is_colour(int colour) { return colour >= 0 && colour <= 15; }
+
+}  // namespace
+
+Console::Console(Frontend& frontend, ConsoleOptions options)
+    : frontend_(frontend), options_(options) {}
+
+void Console::set_screen_mode(int mode) {
+  if (mode == 0) {
+    screen_.set_mode(ScreenMode::Text);
+  } else if (mode == 1 && frontend_.can_show_graphics()) {
+    screen_.set_mode(ScreenMode::Graphics);
+  } else {
+    fatal_error(FatalError::IllegalFunctionCall, AT_SCREEN_MODE);
+  }
+}
+
+void Console::set_text_width(int columns) {
+  if (columns != 40 && columns != 80) fatal_error(FatalError::IllegalFunctionCall, AT_TEXT_WIDTH);
+  screen_.set_text_width(columns);
+}
+
+void Console::set_text_colours(int fg, int bg) {
+  if (!is_colour(fg) || !is_colour(bg)) {
+    fatal_error(FatalError::IllegalFunctionCall, AT_TEXT_COLOURS);
+  }
+  screen_.set_text_colours(fg, bg);
+}
+
+void Console::clear_screen() { screen_.clear(); }
+
+void Console::print_text(std::string_view text, PrintEnd end) { screen_.print_text(text, end); }
+
+void Console::set_text_viewport(int top, int bottom) {
+  if (top < 1 || bottom > Screen::ROWS - 1 || top > bottom) {
+    fatal_error(FatalError::IllegalFunctionCall, AT_VIEWPORT);
+  }
+  screen_.set_text_viewport(top, bottom);
+}
+
+void Console::set_palette(int attribute, int colour) {
+  require_graphics(AT_PALETTE);
+  if (!is_attribute(attribute) || !is_colour(colour)) {
+    fatal_error(FatalError::IllegalFunctionCall, AT_PALETTE);
+  }
+  screen_.set_palette(attribute, colour);
+}
+
+void Console::set_world_window(double x1, double y1, double x2, double y2) {
+  require_graphics(AT_WINDOW);
+  if (x1 == x2 || y1 == y2) fatal_error(FatalError::IllegalFunctionCall, AT_WINDOW);
+  screen_.set_world_window(x1, y1, x2, y2);
+}
+
+void Console::draw_line(Point from, Point to, int attribute) {
+  require_graphics(AT_LINE);
+  if (!is_attribute(attribute)) fatal_error(FatalError::IllegalFunctionCall, AT_LINE);
+  screen_.draw_line(from, to, attribute);
+}
+
+void Console::draw_line_to(Point to, int attribute) {
+  require_graphics(AT_LINE);
+  if (!is_attribute(attribute)) fatal_error(FatalError::IllegalFunctionCall, AT_LINE);
+  screen_.draw_line_to(to, attribute);
+}
+
+void Console::draw_line_to(Point to) {
+  require_graphics(AT_LINE);
+  screen_.draw_line_to(to);
+}
+
+void Console::set_point(Point at, int attribute) {
+  require_graphics(AT_POINT);
+  if (!is_attribute(attribute)) fatal_error(FatalError::IllegalFunctionCall, AT_POINT);
+  screen_.set_point(at, attribute);
+}
+
+void Console::require_graphics(CodeLocation where) {
+  if (screen_.mode() != ScreenMode::Graphics) fatal_error(FatalError::IllegalFunctionCall, where);
+}
+
+Key Console::poll_key() {
+  frontend_.take_keys(keys_);
+  if (options_.pace > 0) {
+    pace_poll();
+  } else if (++polls_ % POLLS_PER_CLOCK_READ == 0) {
+    show_now_and_then();
+  }
+  return keys_.pop();
+}
+
+void Console::pace_poll() {
+  show_now_and_then();
+  Clock::time_point now = Clock::now();
+  while (keys_.empty() && now < next_step_) {
+    // A key ends the wait at once, so a paced run stops as promptly as an unpaced one.
+    if (frontend_.wait_for_input(keys_, next_step_) == InputWait::Closed) {
+      std::this_thread::sleep_until(next_step_);
+    }
+    now = Clock::now();
+  }
+  next_step_ = std::max(next_step_, now) + std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::seconds(1)) / options_.pace;
+}
+
+void Console::show_now_and_then() {
+  const Clock::time_point now = Clock::now();
+  if (now - last_show_ < SHOW_INTERVAL || screen_.revision() == shown_revision_) return;
+  show();
+  last_show_ = now;
+}
+
+Key Console::wait_key() {
+  for (;;) {
+    frontend_.take_keys(keys_);
+    if (!keys_.empty()) return keys_.pop();
+    show();
+    if (frontend_.wait_for_input(keys_, Clock::time_point::max()) == InputWait::Closed &&
+        keys_.empty()) {
+      throw ProgramEnd{EndReason::InputEnded, 0};
+    }
+  }
+}
+
+void Console::beep() {
+  ++bells_;
+  frontend_.sound_bell();
+}
+
+void Console::show() {
+  frontend_.show(screen_);
+  shown_revision_ = screen_.revision();
+}
+
+void Console::end_program() {
+  show();
+  throw ProgramEnd{EndReason::Stopped, 0};
+}
+
+void Console::fatal_error(FatalError error, CodeLocation where) {
+  const bool overflow = error == FatalError::Overflow;
+  char address[16];
+  std::snprintf(address, sizeof address, "%04X:%04X", static_cast<unsigned>(where.segment),
+                static_cast<unsigned>(where.offset));
+
+  screen_.print_text("", PrintEnd::Newline);
+  for (const std::string_view part : {overflow ? "Overflow" : "Illegal function call", " in ",
+                                      "module ", "TERVANOK", " at address "}) {
+    screen_.print_text(part, PrintEnd::Stay);
+  }
+  screen_.print_text(address, PrintEnd::Stay);
+  screen_.print_text("", PrintEnd::Newline);
+  screen_.print_text("", PrintEnd::Newline);
+  screen_.print_text("Hit any key to return to system", PrintEnd::Stay);
+  show();
+
+  // Keys typed before the report could be read (a key held down from the plot) must not
+  // dismiss it: they are thrown away after the pause.
+  const Clock::time_point pause_end = Clock::now() + options_.fatal_pause;
+  while (Clock::now() < pause_end) {
+    if (frontend_.wait_for_input(keys_, pause_end) == InputWait::Closed) break;
+  }
+  frontend_.take_keys(keys_);
+  keys_.clear();
+  // When no key can come any more, the report is over all the same.
+  while (keys_.empty()) {
+    show();
+    if (frontend_.wait_for_input(keys_, Clock::time_point::max()) == InputWait::Closed) break;
+  }
+  screen_.print_text("", PrintEnd::Newline);
+  show();
+  throw ProgramEnd{overflow ? EndReason::Overflow : EndReason::IllegalFunctionCall,
+                   overflow ? 0 : 1};
+}
+
+}  // namespace tervanok

@@ -1,0 +1,89 @@
+// The console services that the program calls: text, keyboard, bell, graphics and its ends.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string_view>
+
+#include "console/frontend.hpp"
+#include "console/keyboard.hpp"
+#include "console/program_end.hpp"
+#include "console/screen.hpp"
+
+namespace tervanok {
+
+enum class FatalError { Overflow, IllegalFunctionCall };
+
+// Where a fatal error was raised, printed as "SSSS:OOOO" in its report.
+struct CodeLocation {
+  std::uint16_t segment;
+  std::uint16_t offset;
+};
+
+struct ConsoleOptions {
+  // At most this many polls, and so conduction steps, a second; 0 for as fast as possible.
+  int pace = 0;
+  // How long a fatal report shows before it takes its key, so that a key still held down from
+  // the plot does not dismiss it unread.
+  std::chrono::milliseconds fatal_pause{0};
+};
+
+// One console: the emulated screen, the keyboard queue and the front end that shows them. Every
+// operation first changes the screen exactly as it is defined to; the front end only shows it.
+class Console {
+ public:
+  explicit Console(Frontend& frontend, ConsoleOptions options = {});
+
+  const Screen& screen() const { return screen_; }
+
+  // Text. Arguments outside what the display has end the run with "Illegal function call".
+  void set_screen_mode(int mode);
+  void set_text_width(int columns);
+  void set_text_colours(int fg, int bg);
+  void clear_screen();
+  void print_text(std::string_view text, PrintEnd end);
+  void set_text_viewport(int top, int bottom);
+
+  // Graphics; only in mode 1.
+  void set_palette(int attribute, int colour);
+  void set_world_window(double x1, double y1, double x2, double y2);
+  void draw_line(Point from, Point to, int attribute);
+  void draw_line_to(Point to, int attribute);
+  void draw_line_to(Point to);
+  void set_point(Point at, int attribute);
+
+  // Keyboard and bell.
+  // Never waits: the oldest key waiting, or the empty key.
+  Key poll_key();
+  // Waits, asleep, for the next key. Ends the run when no key can ever come.
+  Key wait_key();
+  // A key typed ahead, as if from the keyboard.
+  void press_key(Key key) { keys_.push(key); }
+  void beep();
+  int bells() const { return bells_; }
+
+  // Ends the run without a word.
+  [[noreturn]] void end_program();
+  // Writes the fatal report over the screen, waits for its key and ends the run.
+  [[noreturn]] void fatal_error(FatalError error, CodeLocation where);
+
+  // Shows the screen now; the ends call it so the last picture is what the user saw.
+  void show();
+
+ private:
+  void require_graphics(CodeLocation where);
+  void pace_poll();
+  void show_now_and_then();
+
+  Frontend& frontend_;
+  ConsoleOptions options_;
+  Screen screen_;
+  KeyQueue keys_;
+  int bells_ = 0;
+  std::uint32_t polls_ = 0;
+  Clock::time_point last_show_{};
+  Clock::time_point next_step_{};
+  std::uint64_t shown_revision_ = ~std::uint64_t{0};
+};
+
+}  // namespace tervanok

@@ -1,0 +1,33 @@
+// The key type and the queue of keys typed but not yet taken.
+#include "console/keyboard.hpp"
+
+namespace tervanok {
+
+std::string Key::bytes() const {
+  std::string out;
+  if (size_ >= 1) out.push_back(static_cast<char>(first_));
+  if (size_ == 2) out.push_back(static_cast<char>(second_));
+  return out;
+}
+
+Key to_upper(Key key) {
+  if (key.size() == 1 && key.code() >= 'a' && key.code() <= 'z') {
+    return Key::character(static_cast<unsigned char>(key.code() - 'a' + 'A'));
+  }
+  return key;
+}
+
+int char_code(Key key) { return key.is_extended() ? 0 : key.code(); }
+
+void KeyQueue::push(Key key) {
+  if (!key.empty()) keys_.push_back(key);
+}
+
+Key KeyQueue::pop() {
+  if (keys_.empty()) return Key{};
+  const Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+}  // namespace tervanok

@@ -1,0 +1,69 @@
+// The main sequence of a run and its endless loop of batches.
+#include "driver/run.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "dialogue/dialogue.hpp"
+#include "model/conduction.hpp"
+#include "plot/plot.hpp"
+
+namespace tervanok {
+
+namespace {
+
+constexpr CodeLocation AT_BATCH_LENGTH{0x1A07, 0x03B2};
+constexpr CodeLocation AT_STEP_COUNT{0x1A07, 0x03F4};
+
+// step_index + 1, which cannot pass 16 bits with the program's constants; a prepared state that
+// would is reported, as the console does, rather than wrapped into an endless loop.
+std::int16_t next_step_index(Console& console, std::int16_t index) {
+  if (index == std::numeric_limits<std::int16_t>::max()) {
+    console.fatal_error(FatalError::Overflow, AT_STEP_COUNT);
+  }
+  return static_cast<std::int16_t>(index + 1);
+}
+
+}  // namespace
+
+std::int16_t round_to_int16(Console& console, float value) {
+  const double rounded = std::nearbyint(static_cast<double>(value));
+  if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
+        rounded <= std::numeric_limits<std::int16_t>::max())) {
+    console.fatal_error(FatalError::Overflow, AT_BATCH_LENGTH);
+  }
+  return static_cast<std::int16_t>(rounded);
+}
+
+void run_program(Console& console, RunObserver& observer) {
+  RunState state;
+  state.diffusion_number = 0.4f;
+  state.steps_per_plot = 8.0f;
+  state.growth_factor = 1.3f;
+  show_title_screen(console);
+  ask_side_modes(console, state);
+  draw_plot_frame(console, state);
+  enter_initial_profile(console, state);
+  observer.profile_entered(state);
+  run_batches(console, state, observer);
+}
+
+void run_batches(Console& console, RunState& state, RunObserver& observer) {
+  long steps_run = 0;
+  for (int batch = 1;; ++batch) {
+    state.batch_steps = round_to_int16(console, state.steps_per_plot);
+    for (state.step_index = 1; state.step_index <= state.batch_steps;
+         state.step_index = next_step_index(console, state.step_index)) {
+      if (!console.poll_key().empty()) console.end_program();
+      advance_one_step(state);
+      ++steps_run;
+    }
+    trace_profile(console, state);
+    draw_walls(console, state);
+    observer.batch_traced(batch, steps_run, state);
+    // A float times a float is rounded once to the nearest single, which is the growth rule.
+    state.steps_per_plot = state.steps_per_plot * state.growth_factor;
+  }
+}
+
+}  // namespace tervanok

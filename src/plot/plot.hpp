@@ -1,0 +1,26 @@
+// The plot: the graphics frame with its grid and walls, the keyed-in profile and its traces.
+#pragma once
+
+#include "console/console.hpp"
+#include "driver/run_state.hpp"
+
+namespace tervanok {
+
+inline constexpr int ATTR_BACKGROUND = 0;
+inline constexpr int ATTR_PROFILE = 1;
+inline constexpr int ATTR_WALL = 2;
+inline constexpr int ATTR_GRID = 3;
+
+// Switches to the graphics screen and draws its palette, world window, grid and walls.
+void draw_plot_frame(Console& console, RunState& state);
+
+// The two wall bands, drawn again over whatever the traces left on them.
+void draw_walls(Console& console, RunState& state);
+
+// Sweeps nodes 1 to 100, one digit key each, and draws the profile as it grows.
+void enter_initial_profile(Console& console, RunState& state);
+
+// Draws the whole current profile, nodes 0 to 101, over what is already there.
+void trace_profile(Console& console, RunState& state);
+
+}  // namespace tervanok

@@ -2,21 +2,60 @@
 #include "app/frontends.hpp"
 
 #include "console/script/script_frontend.hpp"
+#ifdef TERVANOK_HAVE_WINDOW
+#include "console/window/window_frontend.hpp"
+#endif
+#ifdef TERVANOK_HAVE_TERMINAL
+#include "console/terminal/terminal_frontend.hpp"
+#endif
 
 namespace tervanok {
 
+namespace {
+
+// Each start_* gives the front end, or null and one line in `why`.
+std::unique_ptr<Frontend> start_window_frontend(std::string& why) {
+#ifdef TERVANOK_HAVE_WINDOW
+  return start_window(why);
+#else
+  why = "tervanok: this build has no window (it was made without SDL2)";
+  return nullptr;
+#endif
+}
+
+std::unique_ptr<Frontend> start_terminal_frontend(std::string& why) {
+#ifdef TERVANOK_HAVE_TERMINAL
+  return start_terminal(why);
+#else
+  why = "tervanok: this build has no terminal display";
+  return nullptr;
+#endif
+}
+
+}  // namespace
+
 FrontendChoice start_frontend(UiChoice ui) {
+  FrontendChoice choice;
+  choice.interactive = ui != UiChoice::None;
   switch (ui) {
     case UiChoice::None:
-      return FrontendChoice{std::make_unique<ScriptFrontend>(), {}, false};
+      choice.frontend = std::make_unique<ScriptFrontend>();
+      break;
     case UiChoice::Window:
-      return FrontendChoice{nullptr, "tervanok: this build has no window (try --ui=none)", true};
+      choice.frontend = start_window_frontend(choice.why);
+      break;
     case UiChoice::Terminal:
-    case UiChoice::Auto:
-      return FrontendChoice{nullptr, "tervanok: this build has no terminal display (try --ui=none)",
-                            true};
+      choice.frontend = start_terminal_frontend(choice.why);
+      break;
+    case UiChoice::Auto: {
+      // A window where one can be opened; otherwise the terminal, without a word about why not.
+      std::string no_window;
+      choice.frontend = start_window_frontend(no_window);
+      if (!choice.frontend) choice.frontend = start_terminal_frontend(choice.why);
+      break;
+    }
   }
-  return FrontendChoice{};
+  return choice;
 }
 
 }  // namespace tervanok

@@ -1,0 +1,203 @@
+// The program itself, run as a user runs it: options, statuses, and whole scripted runs read back
+// from the files they wrote.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/png_file.hpp"
+#include "console/script/script_frontend.hpp"
+#include "console/screen_image.hpp"
+#include "driver/run.hpp"
+#include "model/conduction.hpp"
+#include "support/png_read.hpp"
+#include "support/test_console.hpp"
+
+namespace tervanok {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+class Binary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("tervanok-bin-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  fs::path file(const std::string& name) const { return folder_ / name; }
+
+  // Runs the program with these arguments and no standard input.
+  Result run(const std::vector<std::string>& args) const {
+    std::string command = "'" TERVANOK_BINARY "'";
+    for (const std::string& arg : args) {
+      std::string quoted;
+      for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      command += " '" + quoted + "'";
+    }
+    command += " </dev/null >'" + file("out").string() + "' 2>'" + file("err").string() + "'";
+    const int raw = std::system(command.c_str());
+    return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(file("out")), read_file(file("err"))};
+  }
+
+  fs::path folder_;
+};
+
+int lines_in(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
+
+// The typical run: the left face fixed at 900, the right insulated, every node 0.
+const std::string TYPICAL_KEYS = "f9i" + std::string(100, '0');
+
+TEST_F(Binary, HelpAndVersion) {
+  const Result help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: tervanok [OPTION]...", 0), 0U);
+  for (const char* option : {"--ui=", "--keys=", "--stop-after=", "--screenshot=", "--profile-log=",
+                             "--pace=", "--help", "--version"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  const Result version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("tervanok ", 0), 0U);
+  EXPECT_EQ(lines_in(version.out), 1);
+}
+
+TEST_F(Binary, ABadCommandLineIsStatusTwoAndOneLine) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--bogus"}, {"--keys=\\x4"}, {"--stop-after=-1"}, {"--pace=abc"}, {"--ui=tv"},
+           {"--ui=none", "--screenshot"}}) {
+    const Result result = run(args);
+    EXPECT_EQ(result.status, 2) << args[0];
+    EXPECT_EQ(lines_in(result.err), 1) << result.err;
+    EXPECT_EQ(result.err.rfind("tervanok: ", 0), 0U) << result.err;
+    EXPECT_NE(result.err.find("--help"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST_F(Binary, AnUnwritableFileFailsBeforeTheRunStarts) {
+  const std::string missing = file("no-such-folder/x").string();
+  for (const char* option : {"--screenshot=", "--profile-log="}) {
+    // Were the run started, its keys running out would say so too.
+    const Result result = run({"--ui=none", option + missing});
+    EXPECT_EQ(result.status, 1) << option;
+    EXPECT_EQ(lines_in(result.err), 1) << result.err;
+    EXPECT_NE(result.err.find(missing), std::string::npos) << result.err;
+  }
+}
+
+TEST_F(Binary, KeysRunningOutEndTheRunWithALineSayingSo) {
+  const Result result = run({"--ui=none", "--keys=f9"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "tervanok: the keys of --keys have run out; the run ends here\n");
+}
+
+std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::stringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    std::stringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+float single(const std::string& field) {
+  float value = 0;
+  std::from_chars(field.data(), field.data() + field.size(), value);
+  return value;
+}
+
+TEST_F(Binary, TheTypicalRunStopsAfterItsBatchAndWritesWhatItShowed) {
+  const Result result = run({"--ui=none", "--keys=" + TYPICAL_KEYS, "--stop-after=3",
+                             "--screenshot=" + file("plot.png").string(),
+                             "--profile-log=" + file("plot.csv").string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+
+  // The profile log: the entered profile and three batches, each exactly as the step computes.
+  const auto rows = csv_rows(read_file(file("plot.csv")));
+  ASSERT_EQ(rows.size(), 5U);
+  EXPECT_EQ(rows[0][0], "batch");
+  EXPECT_EQ(rows[0].size(), 104U);
+  RunState state = testing::constants_set();
+  state.temp[0] = state.next_temp[0] = 900.0f;
+  state.right_mode = SideMode::Insulated;
+  const long steps[] = {0, 8, 18, 32};
+  long done = 0;
+  for (std::size_t batch = 0; batch < 4; ++batch) {
+    for (; done < steps[batch]; ++done) advance_one_step(state);
+    ASSERT_EQ(rows[batch + 1].size(), 104U);
+    EXPECT_EQ(rows[batch + 1][0], std::to_string(batch));
+    EXPECT_EQ(rows[batch + 1][1], std::to_string(steps[batch]));
+    for (std::size_t i = 0; i < NODE_COUNT; ++i) {
+      ASSERT_EQ(single(rows[batch + 1][i + 2]), state.temp[i]) << "batch " << batch << " node " << i;
+    }
+  }
+
+  // The screenshot: the plot with its frame and four traces, in the console's colours.
+  const Image shot = testing::read_png(file("plot.png").string());
+  ASSERT_EQ(shot.width, 320);
+  ASSERT_EQ(shot.height, 200);
+  const std::uint32_t black = 0x000000, blue = 0x0000AA, light_green = 0x55FF55, light_red = 0xFF5555;
+  EXPECT_EQ(shot.at(0, 100), light_green);    // the left face
+  EXPECT_EQ(shot.at(319, 50), light_green);   // the right face
+  EXPECT_EQ(shot.at(32, 10), blue);           // a grid column, where no trace is
+  EXPECT_EQ(shot.at(200, 199), light_red);    // the nodes at 0 along the bottom
+  EXPECT_EQ(shot.at(200, 150), black);
+  EXPECT_EQ(shot.at(1, 70), light_red);       // the sweep's first segment falls from 900 to 0
+}
+
+TEST_F(Binary, ARunLeftAloneEndsWithTheOverflowReportOverThePlot) {
+  const Result result = run({"--ui=none", "--keys=" + TYPICAL_KEYS,
+                             "--screenshot=" + file("end.png").string(),
+                             "--profile-log=" + file("end.csv").string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const auto rows = csv_rows(read_file(file("end.csv")));
+  ASSERT_EQ(rows.size(), 34U);
+  EXPECT_EQ(rows.back()[0], "32");
+  EXPECT_EQ(rows.back()[1], "118046");
+
+  // The same run in this process, to compare the picture pixel for pixel.
+  ScriptFrontend frontend;
+  Console console(frontend);
+  testing::type(console, TYPICAL_KEYS);
+  RunObserver none;
+  const ProgramEnd end = testing::run_to_end([&] { run_program(console, none); });
+  EXPECT_EQ(end.reason, EndReason::Overflow);
+  EXPECT_EQ(testing::row_text(console.screen(), 2), "Overflow in module TERVANOK at address  ");
+  EXPECT_EQ(testing::row_text(console.screen(), 5, 1, 31), "Hit any key to return to system");
+  const Image shot = testing::read_png(file("end.png").string());
+  EXPECT_EQ(shot.rgb, render_screen(console.screen()).rgb);
+}
+
+}  // namespace
+}  // namespace tervanok

@@ -1,0 +1,68 @@
+// The command line: every option, its forms and its faults.
+#include "app/options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tervanok {
+namespace {
+
+TEST(CommandLine, TakesEveryOptionInBothForms) {
+  const ParsedCommandLine parsed = parse_command_line(
+      {"--ui=none", "--keys", "ab\\r", "--stop-after=3", "--screenshot", "s.png",
+       "--profile-log=p.csv", "--pace", "250"});
+  ASSERT_EQ(parsed.error, "");
+  const Options& o = parsed.options;
+  EXPECT_EQ(o.ui, UiChoice::None);
+  EXPECT_EQ(o.keys, (std::vector<Key>{Key::character('a'), Key::character('b'), Key::character(13)}));
+  EXPECT_EQ(o.stop_after, 3);
+  EXPECT_EQ(o.screenshot, "s.png");
+  EXPECT_EQ(o.profile_log, "p.csv");
+  EXPECT_EQ(o.pace, 250);
+  EXPECT_FALSE(o.help);
+
+  const Options defaults = parse_command_line({}).options;
+  EXPECT_EQ(defaults.ui, UiChoice::Auto);
+  EXPECT_EQ(defaults.stop_after, 0);
+  EXPECT_EQ(defaults.pace, 0);
+  EXPECT_TRUE(parse_command_line({"--help"}).options.help);
+  EXPECT_TRUE(parse_command_line({"--version"}).options.version);
+  for (const auto& [word, ui] : std::vector<std::pair<std::string, UiChoice>>{
+           {"auto", UiChoice::Auto}, {"window", UiChoice::Window}, {"terminal", UiChoice::Terminal}}) {
+    EXPECT_EQ(parse_command_line({"--ui=" + word}).options.ui, ui);
+  }
+}
+
+TEST(CommandLine, RefusesEachFaultWithOneLineNamingIt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const std::string help = " (see 'tervanok --help')";
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"plot.png"}, "unknown option 'plot.png'"},
+      {{"--ui=tv"}, "--ui takes auto, window, terminal or none, not 'tv'"},
+      {{"--ui="}, "--ui takes auto, window, terminal or none, not ''"},
+      {{"--keys=\\x4"}, "--keys: '\\x' wants two hexadecimal digits, as in \\x1b"},
+      {{"--stop-after=-1"}, "--stop-after takes a whole number from 1 up, not '-1'"},
+      {{"--stop-after=0"}, "--stop-after takes a whole number from 1 up, not '0'"},
+      {{"--stop-after=3x"}, "--stop-after takes a whole number from 1 up, not '3x'"},
+      {{"--stop-after=99999999999"}, "--stop-after takes a whole number from 1 up, not '99999999999'"},
+      {{"--pace=abc"}, "--pace takes a whole number from 1 up, not 'abc'"},
+      {{"--screenshot="}, "--screenshot needs a file name"},
+      {{"--profile-log"}, "--profile-log needs a value"},
+      {{"--help=yes"}, "--help takes no value"},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = parse_command_line(c.args);
+    EXPECT_EQ(parsed.error, c.error + help) << c.args[0];
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace tervanok

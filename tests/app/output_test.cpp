@@ -1,0 +1,146 @@
+// What a run writes: the PNG of the screen, the rows of the profile log, and files that are never
+// left half-written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/output_file.hpp"
+#include "app/png_file.hpp"
+#include "app/profile_log.hpp"
+#include "console/screen_image.hpp"
+#include "support/png_read.hpp"
+#include "support/test_console.hpp"
+
+namespace tervanok {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path fresh_folder(const std::string& name) {
+  const fs::path folder = fs::temp_directory_path() / ("tervanok-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+TEST(Png, ReadsBackAsTheSamePixelsInBothModes) {
+  Screen screen;
+  screen.set_text_colours(14, 4);
+  screen.clear();
+  screen.print_text("Hit any key", PrintEnd::Newline);
+  Screen plot;
+  plot.set_mode(ScreenMode::Graphics);
+  plot.set_palette(1, 12);
+  plot.draw_line(Point{0, 0}, Point{319, 199}, 1);
+  plot.print_text("Overflow", PrintEnd::Stay);
+
+  const fs::path folder = fresh_folder("png");
+  for (const Screen* s : {&screen, &plot}) {
+    const Image image = render_screen(*s);
+    const fs::path file = folder / "shot.png";
+    std::ofstream(file, std::ios::binary) << encode_png(image);
+    const Image back = testing::read_png(file.string());
+    EXPECT_EQ(back.width, image.width);
+    EXPECT_EQ(back.height, image.height);
+    EXPECT_EQ(back.rgb, image.rgb);
+  }
+  fs::remove_all(folder);
+}
+
+TEST(ProfileLog, RowsReadBackAsTheSameSingles) {
+  RunState state;
+  const std::uint32_t awkward[] = {0x4333FFFF, 0x008BFBFC, 0x00AEFAFB, 0x23285D77, 0x4349999A,
+                                   0x42666667, 0x447FFFFC, 0x00000001, 0x7F7FFFFF, 0x80000000};
+  for (std::size_t i = 0; i < NODE_COUNT; ++i) state.temp[i] = float(i) * 0.1f;
+  for (std::size_t i = 0; i < std::size(awkward); ++i) std::memcpy(&state.temp[i], &awkward[i], 4);
+  const std::string row = profile_log_row(7, 118046, state);
+  ASSERT_EQ(row.back(), '\n');
+  std::stringstream fields(row.substr(0, row.size() - 1));
+  std::string field;
+  std::getline(fields, field, ',');
+  EXPECT_EQ(field, "7");
+  std::getline(fields, field, ',');
+  EXPECT_EQ(field, "118046");
+  for (std::size_t i = 0; i < NODE_COUNT; ++i) {
+    ASSERT_TRUE(std::getline(fields, field, ','));
+    float back = 0;
+    const auto result = std::from_chars(field.data(), field.data() + field.size(), back);
+    ASSERT_EQ(result.ec, std::errc{}) << field;
+    EXPECT_EQ(std::memcmp(&back, &state.temp[i], sizeof back), 0) << i << ": " << field;
+  }
+  EXPECT_FALSE(std::getline(fields, field, ','));
+  std::stringstream header(profile_log_header());
+  std::getline(header, field);
+  EXPECT_EQ(field.substr(0, 17), "batch,steps,t0,t1");
+  EXPECT_EQ(field.substr(field.size() - 10), ",t100,t101");
+}
+
+TEST(OutputFiles, ASaveIsWholeOrNothing) {
+  const fs::path folder = fresh_folder("files");
+  const fs::path target = folder / "shot.png";
+  {
+    PendingFile pending(target.string(), "the screenshot");
+    EXPECT_FALSE(fs::exists(target));  // nothing appears until it is whole
+  }
+  EXPECT_TRUE(fs::is_empty(folder));  // abandoned: no temporary left behind
+  std::ofstream(target) << "old";
+  {
+    PendingFile pending(target.string(), "the screenshot");
+    EXPECT_EQ(read_file(target), "old");
+    pending.commit("new picture");
+  }
+  EXPECT_EQ(read_file(target), "new picture");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);
+  fs::remove_all(folder);
+}
+
+TEST(OutputFiles, UnwritablePlacesGiveOneLineNamingTheFile) {
+  const fs::path folder = fresh_folder("bad");
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {(folder / "missing" / "x.png").string(), "No such file or directory"},
+      {folder.string(), "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    for (const bool rows : {false, true}) {
+      try {
+        if (rows) {
+          RowFile file(c.path, "the profile log");
+        } else {
+          PendingFile file(c.path, "the screenshot");
+        }
+        ADD_FAILURE() << c.path;
+      } catch (const OutputError& error) {
+        const std::string what = error.what();
+        EXPECT_NE(what.find("'" + c.path + "'"), std::string::npos) << what;
+        EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+        EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+      }
+    }
+  }
+  // A full disk shows when the bytes are written.
+  PendingFile full("/dev/full", "the screenshot");
+  EXPECT_THROW(full.commit("picture"), OutputError);
+  RowFile rows("/dev/full", "the profile log");
+  EXPECT_THROW(rows.write_row("batch,steps\n"), OutputError);
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace tervanok

@@ -1,0 +1,149 @@
+// The console's keyboard, bell, argument checks and fatal report.
+#include "console/console.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/test_console.hpp"
+
+namespace tervanok {
+namespace {
+
+using testing::row_text;
+using testing::run_to_end;
+using testing::TestFrontend;
+
+TEST(Keys, ComeOutOnceEachInTheOrderTyped) {
+  TestFrontend frontend;
+  Console console(frontend);
+  EXPECT_TRUE(console.poll_key().empty());
+  console.press_key(Key::character('a'));
+  console.press_key(Key::extended(72));
+  console.press_key(Key::character('b'));
+  EXPECT_EQ(console.poll_key(), Key::character('a'));
+  EXPECT_EQ(console.wait_key(), Key::extended(72));
+  EXPECT_EQ(console.poll_key().bytes(), "b");
+  EXPECT_TRUE(console.poll_key().empty());
+  const ProgramEnd end = run_to_end([&] { console.wait_key(); });
+  EXPECT_EQ(end.reason, EndReason::InputEnded);
+  EXPECT_EQ(end.status, 0);
+}
+
+TEST(Keys, UpperCaseAndCharacterCodes) {
+  struct Case {
+    Key key;
+    Key upper;
+    int code;
+  };
+  const Case cases[] = {
+      {Key::character('a'), Key::character('A'), 'a'},
+      {Key::character('z'), Key::character('Z'), 'z'},
+      {Key::character('F'), Key::character('F'), 'F'},
+      {Key::character('5'), Key::character('5'), '5'},
+      {Key::character('{'), Key::character('{'), '{'},
+      {Key::character(0xE9), Key::character(0xE9), 0xE9},
+      {Key::extended('a'), Key::extended('a'), 0},  // scan codes are not letters
+      {Key::extended(72), Key::extended(72), 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(to_upper(c.key), c.upper) << c.key.bytes();
+    EXPECT_EQ(char_code(c.key), c.code) << c.key.bytes();
+  }
+  EXPECT_EQ(Key::extended(72).bytes(), std::string("\0H", 2));
+}
+
+TEST(Bell, RingsWithoutTouchingTheScreen) {
+  TestFrontend frontend;
+  Console console(frontend);
+  const std::uint64_t before = console.screen().revision();
+  console.beep();
+  console.beep();
+  EXPECT_EQ(frontend.bells, 2);
+  EXPECT_EQ(console.bells(), 2);
+  EXPECT_EQ(console.screen().revision(), before);
+}
+
+TEST(EndProgram, EndsWithoutAWordAndStatusZero) {
+  TestFrontend frontend;
+  Console console(frontend);
+  const ProgramEnd end = run_to_end([&] { console.end_program(); });
+  EXPECT_EQ(end.reason, EndReason::Stopped);
+  EXPECT_EQ(end.status, 0);
+  for (int row = 1; row <= Screen::ROWS; ++row) EXPECT_EQ(row_text(console.screen(), row), std::string(80, ' '));
+  EXPECT_GE(frontend.shows, 1);  // the last picture is shown before the end
+}
+
+TEST(FatalReport, InTheTextModeStandsOnItsOwnLines) {
+  TestFrontend frontend;
+  Console console(frontend);
+  console.set_text_colours(15, 1);
+  console.print_text("before", PrintEnd::Stay);
+  console.press_key(Key::character('x'));  // typed before the report: thrown away, not its key
+  const ProgramEnd end =
+      run_to_end([&] { console.fatal_error(FatalError::Overflow, CodeLocation{0x1A07, 0x03B2}); });
+  EXPECT_EQ(end.reason, EndReason::Overflow);
+  EXPECT_EQ(end.status, 0);
+  const Screen& screen = console.screen();
+  EXPECT_EQ(row_text(screen, 1, 1, 7), "before ");
+  EXPECT_EQ(row_text(screen, 2), "Overflow in module TERVANOK at address 1A07:03B2" + std::string(32, ' '));
+  EXPECT_EQ(row_text(screen, 3), std::string(80, ' '));
+  EXPECT_EQ(row_text(screen, 4, 1, 32), "Hit any key to return to system ");
+  EXPECT_EQ(screen.cursor_row(), 5);
+  EXPECT_EQ(screen.cursor_column(), 1);
+  EXPECT_EQ(screen.cell(2, 1), (Cell{'O', 15, 1}));
+}
+
+TEST(FatalReport, InTheGraphicsModeWrapsAtFortyColumnsOverThePicture) {
+  TestFrontend frontend;
+  Console console(frontend);
+  console.set_screen_mode(1);
+  console.draw_line(Point{0, 0}, Point{319, 199}, 1);
+  const ProgramEnd end = run_to_end(
+      [&] { console.fatal_error(FatalError::IllegalFunctionCall, CodeLocation{0x0F2C, 0x0114}); });
+  EXPECT_EQ(end.reason, EndReason::IllegalFunctionCall);
+  EXPECT_EQ(end.status, 1);
+  const Screen& screen = console.screen();
+  // "Illegal function call in module TERVANOK" fills the row, so each later piece that does not
+  // fit the rest of its row starts a new one.
+  EXPECT_EQ(row_text(screen, 2), "Illegal function call in module TERVANOK");
+  EXPECT_EQ(row_text(screen, 3, 1, 22), " at address 0F2C:0114 ");
+  EXPECT_EQ(row_text(screen, 5, 1, 31), "Hit any key to return to system");
+  EXPECT_EQ(screen.pixel(319, 199), 1);  // the picture stays around the text
+  for (int y = 8; y < 16; ++y) {         // but a character cell is its glyph's alone
+    for (int x = 0; x < Screen::WIDTH; ++x) ASSERT_NE(screen.pixel(x, y), 1) << x << "," << y;
+  }
+}
+
+TEST(ConsoleChecks, ADisplayWithoutGraphicsGivesIllegalFunctionCall) {
+  TestFrontend frontend;
+  frontend.graphics = false;
+  Console console(frontend);
+  const ProgramEnd end = run_to_end([&] { console.set_screen_mode(1); });
+  EXPECT_EQ(end.reason, EndReason::IllegalFunctionCall);
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(console.screen().mode(), ScreenMode::Text);
+  EXPECT_EQ(row_text(console.screen(), 2, 1, 21), "Illegal function call");
+}
+
+TEST(ConsoleChecks, BadArgumentsGiveIllegalFunctionCall) {
+  const std::vector<std::pair<const char*, std::function<void(Console&)>>> cases = {
+      {"mode 2", [](Console& c) { c.set_screen_mode(2); }},
+      {"width 60", [](Console& c) { c.set_text_width(60); }},
+      {"colour 16", [](Console& c) { c.set_text_colours(16, 1); }},
+      {"viewport 0", [](Console& c) { c.set_text_viewport(0, 5); }},
+      {"viewport 25", [](Console& c) { c.set_text_viewport(22, 25); }},
+      {"viewport upside down", [](Console& c) { c.set_text_viewport(9, 8); }},
+      {"line in the text mode", [](Console& c) { c.draw_line(Point{}, Point{1, 1}, 1); }},
+      {"palette in the text mode", [](Console& c) { c.set_palette(1, 1); }},
+      {"attribute 4", [](Console& c) { c.set_screen_mode(1); c.set_point(Point{}, 4); }},
+      {"colour 16 in the palette", [](Console& c) { c.set_screen_mode(1); c.set_palette(0, 16); }},
+      {"empty window", [](Console& c) { c.set_screen_mode(1); c.set_world_window(1, 0, 1, 9); }},
+  };
+  for (const auto& [name, call] : cases) {
+    TestFrontend frontend;
+    Console console(frontend);
+    EXPECT_EQ(run_to_end([&] { call(console); }).reason, EndReason::IllegalFunctionCall) << name;
+  }
+}
+
+}  // namespace
+}  // namespace tervanok

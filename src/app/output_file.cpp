@@ -44,6 +44,18 @@ std::string name_of(const std::string& path) {
 
 }  // namespace
 
+// Makes the hidden temporary beside the target; false with errno set when the folder will not
+// take it.
+bool PendingFile::make_temporary() {
+  std::string pattern = folder_of(path_) + "/." + name_of(path_) + ".XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
+  if (fd_ < 0) return false;
+  temporary_ = buffer.data();
+  return true;
+}
+
 PendingFile::PendingFile(std::string path, std::string_view what)
     : path_(std::move(path)), what_(what) {
   struct stat info {};
@@ -55,22 +67,26 @@ PendingFile::PendingFile(std::string path, std::string_view what)
       return;
     }
   }
-  std::string pattern = folder_of(path_) + "/." + name_of(path_) + ".XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
-  if (fd_ < 0) fail(what_, path_, errno);
-  temporary_ = buffer.data();
+  // A trial temporary proves the folder takes files now; the real one is made only at the end, so
+  // that a run killed halfway leaves nothing behind.
+  if (!make_temporary()) fail(what_, path_, errno);
+  discard();
 }
 
-PendingFile::~PendingFile() {
+PendingFile::~PendingFile() { discard(); }
+
+void PendingFile::discard() {
   if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
 }
 
 void PendingFile::commit(std::string_view content) {
+  const bool in_place = fd_ >= 0;
+  if (!in_place && !make_temporary()) fail(what_, path_, errno);
   if (!write_all(fd_, content)) fail(what_, path_, errno);
-  if (!temporary_.empty()) {
+  if (!in_place) {
     // The temporary was made private; the finished file gets the usual permissions.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -79,7 +95,7 @@ void PendingFile::commit(std::string_view content) {
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0) fail(what_, path_, errno);
-  if (temporary_.empty()) return;
+  if (in_place) return;
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) fail(what_, path_, errno);
   temporary_.clear();
 }

@@ -13,9 +13,9 @@ class OutputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A file written whole at the end of the run. It is made as a hidden temporary beside its target
-// and renamed over it, so that the target is either the old file or the whole new one. A target
-// that exists and is not a regular file (a device, a pipe) is written in place.
+// A file written whole at the end of the run. It is written as a hidden temporary beside its
+// target and renamed over it, so that the target is either the old file or the whole new one. A
+// target that exists and is not a regular file (a device, a pipe) is written in place.
 class PendingFile {
  public:
   // Makes sure the file can be written, at once. Throws OutputError.
@@ -28,10 +28,13 @@ class PendingFile {
   void commit(std::string_view content);
 
  private:
+  bool make_temporary();
+  void discard();
+
   std::string path_;
   std::string what_;
-  std::string temporary_;  // empty when writing in place
-  int fd_ = -1;
+  std::string temporary_;  // while it is being written
+  int fd_ = -1;            // open at once only for a target written in place
 };
 
 // A file written row by row, each row in one piece as soon as it is known, so that a run cut off

@@ -24,11 +24,16 @@ std::optional<unsigned char> next_byte(std::string_view text, std::size_t& at, s
   }
   const char e = text[at++];
   switch (e) {
-    case '\\': return static_cast<unsigned char>('\\');
-    case 'e': return static_cast<unsigned char>(27);
-    case 'r': return static_cast<unsigned char>(13);
-    case 't': return static_cast<unsigned char>(9);
-    case 'b': return static_cast<unsigned char>(8);
+    case '\\':
+      return static_cast<unsigned char>('\\');
+    case 'e':
+      return static_cast<unsigned char>(27);
+    case 'r':
+      return static_cast<unsigned char>(13);
+    case 't':
+      return static_cast<unsigned char>(9);
+    case 'b':
+      return static_cast<unsigned char>(8);
     case 'x': {
       const int high = at < text.size() ? hex_digit(text[at]) : -1;
       const int low = at + 1 < text.size() ? hex_digit(text[at + 1]) : -1;

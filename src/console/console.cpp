@@ -125,8 +125,8 @@ void Console::pace_poll() {
     }
     now = Clock::now();
   }
-  next_step_ = std::max(next_step_, now) + std::chrono::duration_cast<Clock::duration>(
-                                                std::chrono::seconds(1)) / options_.pace;
+  next_step_ = std::max(next_step_, now) +
+               std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / options_.pace;
 }
 
 void Console::show_now_and_then() {

@@ -162,9 +162,9 @@ void Screen::scroll_up() {
 }
 
 void Screen::blank_row(int row) {
-  const Cell blank = mode_ == ScreenMode::Graphics
-                         ? Cell{' ', DEFAULT_ATTRIBUTE, 0}
-                         : Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+  const Cell blank = mode_ == ScreenMode::Graphics ? Cell{' ', DEFAULT_ATTRIBUTE, 0}
+                                                   : Cell{' ', static_cast<std::uint8_t>(fg_),
+                                                          static_cast<std::uint8_t>(bg_)};
   std::fill_n(&cells_[index(row, 1)], MAX_COLUMNS, blank);
   if (mode_ == ScreenMode::Graphics) {
     for (int column = 1; column <= GRAPHICS_COLUMNS; ++column) paint_cell(row, column);

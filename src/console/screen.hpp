@@ -89,7 +89,9 @@ class Screen {
   int text_fg() const { return fg_; }
   int text_bg() const { return bg_; }
 
-  std::uint8_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y * WIDTH + x)]; }
+  std::uint8_t pixel(int x, int y) const {
+    return pixels_[static_cast<std::size_t>(y * WIDTH + x)];
+  }
   int palette(int attribute) const { return palette_[static_cast<std::size_t>(attribute)]; }
   int border() const { return border_; }
   PixelPoint last_point() const { return last_point_; }

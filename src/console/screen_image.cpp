@@ -12,7 +12,8 @@ Image render_graphics(const Screen& screen) {
   image.rgb.reserve(static_cast<std::size_t>(Screen::WIDTH * Screen::HEIGHT));
   for (int y = 0; y < Screen::HEIGHT; ++y) {
     for (int x = 0; x < Screen::WIDTH; ++x) {
-      image.rgb.push_back(CONSOLE_RGB[static_cast<std::size_t>(screen.palette(screen.pixel(x, y)))]);
+      image.rgb.push_back(
+          CONSOLE_RGB[static_cast<std::size_t>(screen.palette(screen.pixel(x, y)))]);
     }
   }
   return image;
@@ -31,7 +32,8 @@ Image render_text(const Screen& screen) {
           const bool ink = (glyph[static_cast<std::size_t>(gy)] >> (7 - gx)) & 1U;
           const int x = (column - 1) * Screen::GLYPH_SIZE + gx;
           const int y = (row - 1) * Screen::GLYPH_SIZE + gy;
-          image.rgb[static_cast<std::size_t>(y * image.width + x)] = CONSOLE_RGB[ink ? cell.fg : cell.bg];
+          image.rgb[static_cast<std::size_t>(y * image.width + x)] =
+              CONSOLE_RGB[ink ? cell.fg : cell.bg];
         }
       }
     }

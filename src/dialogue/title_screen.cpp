@@ -21,8 +21,7 @@ constexpr std::array<std::string_view, 9> INSTRUCTIONS = {
     "holding while the program sweeps left to right",
     "from positions 1 - 100.",
 };
-constexpr std::string_view STOP_NOTE =
-    "NOTE !  -  Press any key to stop program during plots  ...";
+constexpr std::string_view STOP_NOTE = "NOTE !  -  Press any key to stop program during plots  ...";
 
 constexpr int WHITE = 15;
 constexpr int BLUE = 1;

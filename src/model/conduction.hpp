@@ -19,11 +19,12 @@ void advance_one_step_in(RunState& state) {
   constexpr std::size_t LAST = NODE_COUNT - 1;
 
   if (state.left_mode == SideMode::Insulated) {
-    state.next_temp[0] = X::to_single(X::add(X::multiply(X::twice(X::subtract(t(1), t(0))), k), t(0)));
+    state.next_temp[0] =
+        X::to_single(X::add(X::multiply(X::twice(X::subtract(t(1), t(0))), k), t(0)));
   }
   if (state.right_mode == SideMode::Insulated) {
-    state.next_temp[LAST] = X::to_single(
-        X::add(X::multiply(X::twice(X::subtract(t(LAST - 1), t(LAST))), k), t(LAST)));
+    state.next_temp[LAST] =
+        X::to_single(X::add(X::multiply(X::twice(X::subtract(t(LAST - 1), t(LAST))), k), t(LAST)));
   }
   for (state.node = 1; state.node <= static_cast<std::int16_t>(LAST - 1); ++state.node) {
     const auto i = static_cast<std::size_t>(state.node);

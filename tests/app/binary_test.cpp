@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/png_file.hpp"
-#include "console/script/script_frontend.hpp"
 #include "console/screen_image.hpp"
+#include "console/script/script_frontend.hpp"
 #include "driver/run.hpp"
 #include "model/conduction.hpp"
 #include "support/png_read.hpp"
@@ -62,7 +62,8 @@ class Binary : public ::testing::Test {
     }
     command += " </dev/null >'" + file("out").string() + "' 2>'" + file("err").string() + "'";
     const int raw = std::system(command.c_str());
-    return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(file("out")), read_file(file("err"))};
+    return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(file("out")),
+                  read_file(file("err"))};
   }
 
   fs::path folder_;
@@ -88,9 +89,13 @@ TEST_F(Binary, HelpAndVersion) {
 }
 
 TEST_F(Binary, ABadCommandLineIsStatusTwoAndOneLine) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--bogus"}, {"--keys=\\x4"}, {"--stop-after=-1"}, {"--pace=abc"}, {"--ui=tv"},
-           {"--ui=none", "--screenshot"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--bogus"},
+                                             {"--keys=\\x4"},
+                                             {"--stop-after=-1"},
+                                             {"--pace=abc"},
+                                             {"--ui=tv"},
+                                             {"--ui=none", "--screenshot"}}) {
     const Result result = run(args);
     EXPECT_EQ(result.status, 2) << args[0];
     EXPECT_EQ(lines_in(result.err), 1) << result.err;
@@ -158,7 +163,8 @@ TEST_F(Binary, TheTypicalRunStopsAfterItsBatchAndWritesWhatItShowed) {
     EXPECT_EQ(rows[batch + 1][0], std::to_string(batch));
     EXPECT_EQ(rows[batch + 1][1], std::to_string(steps[batch]));
     for (std::size_t i = 0; i < NODE_COUNT; ++i) {
-      ASSERT_EQ(single(rows[batch + 1][i + 2]), state.temp[i]) << "batch " << batch << " node " << i;
+      ASSERT_EQ(single(rows[batch + 1][i + 2]), state.temp[i])
+          << "batch " << batch << " node " << i;
     }
   }
 
@@ -166,19 +172,20 @@ TEST_F(Binary, TheTypicalRunStopsAfterItsBatchAndWritesWhatItShowed) {
   const Image shot = testing::read_png(file("plot.png").string());
   ASSERT_EQ(shot.width, 320);
   ASSERT_EQ(shot.height, 200);
-  const std::uint32_t black = 0x000000, blue = 0x0000AA, light_green = 0x55FF55, light_red = 0xFF5555;
-  EXPECT_EQ(shot.at(0, 100), light_green);    // the left face
-  EXPECT_EQ(shot.at(319, 50), light_green);   // the right face
-  EXPECT_EQ(shot.at(32, 10), blue);           // a grid column, where no trace is
-  EXPECT_EQ(shot.at(200, 199), light_red);    // the nodes at 0 along the bottom
+  const std::uint32_t black = 0x000000, blue = 0x0000AA, light_green = 0x55FF55,
+                      light_red = 0xFF5555;
+  EXPECT_EQ(shot.at(0, 100), light_green);   // the left face
+  EXPECT_EQ(shot.at(319, 50), light_green);  // the right face
+  EXPECT_EQ(shot.at(32, 10), blue);          // a grid column, where no trace is
+  EXPECT_EQ(shot.at(200, 199), light_red);   // the nodes at 0 along the bottom
   EXPECT_EQ(shot.at(200, 150), black);
-  EXPECT_EQ(shot.at(1, 70), light_red);       // the sweep's first segment falls from 900 to 0
+  EXPECT_EQ(shot.at(1, 70), light_red);  // the sweep's first segment falls from 900 to 0
 }
 
 TEST_F(Binary, ARunLeftAloneEndsWithTheOverflowReportOverThePlot) {
-  const Result result = run({"--ui=none", "--keys=" + TYPICAL_KEYS,
-                             "--screenshot=" + file("end.png").string(),
-                             "--profile-log=" + file("end.csv").string()});
+  const Result result =
+      run({"--ui=none", "--keys=" + TYPICAL_KEYS, "--screenshot=" + file("end.png").string(),
+           "--profile-log=" + file("end.csv").string()});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const auto rows = csv_rows(read_file(file("end.csv")));

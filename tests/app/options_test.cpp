@@ -10,13 +10,14 @@ namespace tervanok {
 namespace {
 
 TEST(CommandLine, TakesEveryOptionInBothForms) {
-  const ParsedCommandLine parsed = parse_command_line(
-      {"--ui=none", "--keys", "ab\\r", "--stop-after=3", "--screenshot", "s.png",
-       "--profile-log=p.csv", "--pace", "250"});
+  const ParsedCommandLine parsed =
+      parse_command_line({"--ui=none", "--keys", "ab\\r", "--stop-after=3", "--screenshot", "s.png",
+                          "--profile-log=p.csv", "--pace", "250"});
   ASSERT_EQ(parsed.error, "");
   const Options& o = parsed.options;
   EXPECT_EQ(o.ui, UiChoice::None);
-  EXPECT_EQ(o.keys, (std::vector<Key>{Key::character('a'), Key::character('b'), Key::character(13)}));
+  EXPECT_EQ(o.keys,
+            (std::vector<Key>{Key::character('a'), Key::character('b'), Key::character(13)}));
   EXPECT_EQ(o.stop_after, 3);
   EXPECT_EQ(o.screenshot, "s.png");
   EXPECT_EQ(o.profile_log, "p.csv");
@@ -29,8 +30,10 @@ TEST(CommandLine, TakesEveryOptionInBothForms) {
   EXPECT_EQ(defaults.pace, 0);
   EXPECT_TRUE(parse_command_line({"--help"}).options.help);
   EXPECT_TRUE(parse_command_line({"--version"}).options.version);
-  for (const auto& [word, ui] : std::vector<std::pair<std::string, UiChoice>>{
-           {"auto", UiChoice::Auto}, {"window", UiChoice::Window}, {"terminal", UiChoice::Terminal}}) {
+  for (const auto& [word, ui] :
+       std::vector<std::pair<std::string, UiChoice>>{{"auto", UiChoice::Auto},
+                                                     {"window", UiChoice::Window},
+                                                     {"terminal", UiChoice::Terminal}}) {
     EXPECT_EQ(parse_command_line({"--ui=" + word}).options.ui, ui);
   }
 }
@@ -51,7 +54,8 @@ TEST(CommandLine, RefusesEachFaultWithOneLineNamingIt) {
       {{"--stop-after=-1"}, "--stop-after takes a whole number from 1 up, not '-1'"},
       {{"--stop-after=0"}, "--stop-after takes a whole number from 1 up, not '0'"},
       {{"--stop-after=3x"}, "--stop-after takes a whole number from 1 up, not '3x'"},
-      {{"--stop-after=99999999999"}, "--stop-after takes a whole number from 1 up, not '99999999999'"},
+      {{"--stop-after=99999999999"},
+       "--stop-after takes a whole number from 1 up, not '99999999999'"},
       {{"--pace=abc"}, "--pace takes a whole number from 1 up, not 'abc'"},
       {{"--screenshot="}, "--screenshot needs a file name"},
       {{"--profile-log"}, "--profile-log needs a value"},

@@ -68,7 +68,8 @@ TEST(EndProgram, EndsWithoutAWordAndStatusZero) {
   const ProgramEnd end = run_to_end([&] { console.end_program(); });
   EXPECT_EQ(end.reason, EndReason::Stopped);
   EXPECT_EQ(end.status, 0);
-  for (int row = 1; row <= Screen::ROWS; ++row) EXPECT_EQ(row_text(console.screen(), row), std::string(80, ' '));
+  for (int row = 1; row <= Screen::ROWS; ++row)
+    EXPECT_EQ(row_text(console.screen(), row), std::string(80, ' '));
   EXPECT_GE(frontend.shows, 1);  // the last picture is shown before the end
 }
 
@@ -78,13 +79,15 @@ TEST(FatalReport, InTheTextModeStandsOnItsOwnLines) {
   console.set_text_colours(15, 1);
   console.print_text("before", PrintEnd::Stay);
   console.press_key(Key::character('x'));  // typed before the report: thrown away, not its key
-  const ProgramEnd end =
-      run_to_end([&] { console.fatal_error(FatalError::Overflow, CodeLocation{0x1A07, 0x03B2}); });
+  const ProgramEnd end = run_to_end([&] {
+    console.fatal_error(FatalError::Overflow, CodeLocation{0x1A07, 0x03B2});
+  });
   EXPECT_EQ(end.reason, EndReason::Overflow);
   EXPECT_EQ(end.status, 0);
   const Screen& screen = console.screen();
   EXPECT_EQ(row_text(screen, 1, 1, 7), "before ");
-  EXPECT_EQ(row_text(screen, 2), "Overflow in module TERVANOK at address 1A07:03B2" + std::string(32, ' '));
+  EXPECT_EQ(row_text(screen, 2),
+            "Overflow in module TERVANOK at address 1A07:03B2" + std::string(32, ' '));
   EXPECT_EQ(row_text(screen, 3), std::string(80, ' '));
   EXPECT_EQ(row_text(screen, 4, 1, 32), "Hit any key to return to system ");
   EXPECT_EQ(screen.cursor_row(), 5);
@@ -97,8 +100,9 @@ TEST(FatalReport, InTheGraphicsModeWrapsAtFortyColumnsOverThePicture) {
   Console console(frontend);
   console.set_screen_mode(1);
   console.draw_line(Point{0, 0}, Point{319, 199}, 1);
-  const ProgramEnd end = run_to_end(
-      [&] { console.fatal_error(FatalError::IllegalFunctionCall, CodeLocation{0x0F2C, 0x0114}); });
+  const ProgramEnd end = run_to_end([&] {
+    console.fatal_error(FatalError::IllegalFunctionCall, CodeLocation{0x0F2C, 0x0114});
+  });
   EXPECT_EQ(end.reason, EndReason::IllegalFunctionCall);
   EXPECT_EQ(end.status, 1);
   const Screen& screen = console.screen();
@@ -132,11 +136,26 @@ TEST(ConsoleChecks, BadArgumentsGiveIllegalFunctionCall) {
       {"viewport 0", [](Console& c) { c.set_text_viewport(0, 5); }},
       {"viewport 25", [](Console& c) { c.set_text_viewport(22, 25); }},
       {"viewport upside down", [](Console& c) { c.set_text_viewport(9, 8); }},
-      {"line in the text mode", [](Console& c) { c.draw_line(Point{}, Point{1, 1}, 1); }},
+      {"line in the text mode",
+       [](Console& c) {
+         c.draw_line(Point{}, Point{1, 1}, 1);
+       }},
       {"palette in the text mode", [](Console& c) { c.set_palette(1, 1); }},
-      {"attribute 4", [](Console& c) { c.set_screen_mode(1); c.set_point(Point{}, 4); }},
-      {"colour 16 in the palette", [](Console& c) { c.set_screen_mode(1); c.set_palette(0, 16); }},
-      {"empty window", [](Console& c) { c.set_screen_mode(1); c.set_world_window(1, 0, 1, 9); }},
+      {"attribute 4",
+       [](Console& c) {
+         c.set_screen_mode(1);
+         c.set_point(Point{}, 4);
+       }},
+      {"colour 16 in the palette",
+       [](Console& c) {
+         c.set_screen_mode(1);
+         c.set_palette(0, 16);
+       }},
+      {"empty window",
+       [](Console& c) {
+         c.set_screen_mode(1);
+         c.set_world_window(1, 0, 1, 9);
+       }},
   };
   for (const auto& [name, call] : cases) {
     TestFrontend frontend;

@@ -24,9 +24,9 @@ struct PrintCase {
   const char* name;
   int columns;
   std::vector<Print> prints;
-  int row, column;        // where the cursor ends
-  int text_row;           // a row to look at
-  std::string text;       // what it starts with
+  int row, column;   // where the cursor ends
+  int text_row;      // a row to look at
+  std::string text;  // what it starts with
 };
 
 class PrintTextTest : public ::testing::TestWithParam<PrintCase> {};
@@ -49,28 +49,56 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PrintCase{"EmptyZoneIsFourteenSpaces", 80, {{"", PrintEnd::NextZone}}, 1, 15, 1, ""},
         PrintCase{"ZoneAfterText", 80, {{"ab", PrintEnd::NextZone}}, 1, 15, 1, "ab   "},
-        PrintCase{"ZoneFromAZoneStartGoesToTheNext", 80, {{X14, PrintEnd::NextZone}}, 1, 29, 1, X14},
-        PrintCase{"LastWholeZone", 80,
-                  {{std::string(42, 'a'), PrintEnd::NextZone}}, 1, 57, 1, std::string(42, 'a')},
-        PrintCase{"ZoneTooNarrowIsANewLine", 80,
-                  {{std::string(56, 'a'), PrintEnd::NextZone}}, 2, 1, 1, std::string(56, 'a')},
-        PrintCase{"ZonesAtFortyColumns", 40,
-                  {{"", PrintEnd::NextZone}, {"", PrintEnd::NextZone}}, 2, 1, 1, ""},
+        PrintCase{
+            "ZoneFromAZoneStartGoesToTheNext", 80, {{X14, PrintEnd::NextZone}}, 1, 29, 1, X14},
+        PrintCase{"LastWholeZone",
+                  80,
+                  {{std::string(42, 'a'), PrintEnd::NextZone}},
+                  1,
+                  57,
+                  1,
+                  std::string(42, 'a')},
+        PrintCase{"ZoneTooNarrowIsANewLine",
+                  80,
+                  {{std::string(56, 'a'), PrintEnd::NextZone}},
+                  2,
+                  1,
+                  1,
+                  std::string(56, 'a')},
+        PrintCase{"ZonesAtFortyColumns",
+                  40,
+                  {{"", PrintEnd::NextZone}, {"", PrintEnd::NextZone}},
+                  2,
+                  1,
+                  1,
+                  ""},
         PrintCase{"Stay", 80, {{"abc", PrintEnd::Stay}}, 1, 4, 1, "abc"},
         PrintCase{"Newline", 80, {{"abc", PrintEnd::Newline}}, 2, 1, 1, "abc"},
-        PrintCase{"EmptyNewline", 80, {{"", PrintEnd::Newline}, {"", PrintEnd::Newline}}, 3, 1, 1,
-                  "   "},
-        PrintCase{"TooLongForTheRestStartsANewLine", 80,
-                  {{std::string(74, '-'), PrintEnd::Stay}, {"abcdefgh", PrintEnd::Stay}}, 2, 9, 2,
+        PrintCase{
+            "EmptyNewline", 80, {{"", PrintEnd::Newline}, {"", PrintEnd::Newline}}, 3, 1, 1, "   "},
+        PrintCase{"TooLongForTheRestStartsANewLine",
+                  80,
+                  {{std::string(74, '-'), PrintEnd::Stay}, {"abcdefgh", PrintEnd::Stay}},
+                  2,
+                  9,
+                  2,
                   "abcdefgh "},
-        PrintCase{"ExactlyTheRestStaysOnTheRow", 80,
-                  {{std::string(74, '-'), PrintEnd::Stay}, {"abcdef", PrintEnd::Stay}}, 1, 81, 1,
+        PrintCase{"ExactlyTheRestStaysOnTheRow",
+                  80,
+                  {{std::string(74, '-'), PrintEnd::Stay}, {"abcdef", PrintEnd::Stay}},
+                  1,
+                  81,
+                  1,
                   std::string(74, '-') + "abcdef"},
-        PrintCase{"LongerThanARowWraps", 80,
-                  {{X80 + "yyyyy", PrintEnd::Stay}}, 2, 6, 2, "yyyyy "},
+        PrintCase{"LongerThanARowWraps", 80, {{X80 + "yyyyy", PrintEnd::Stay}}, 2, 6, 2, "yyyyy "},
         PrintCase{"FullRowThenNewlineIsOneLine", 80, {{X80, PrintEnd::Newline}}, 2, 1, 1, X80},
-        PrintCase{"FullRowThenTextWraps", 80,
-                  {{X80, PrintEnd::Stay}, {"z", PrintEnd::Stay}}, 2, 2, 2, "z "}),
+        PrintCase{"FullRowThenTextWraps",
+                  80,
+                  {{X80, PrintEnd::Stay}, {"z", PrintEnd::Stay}},
+                  2,
+                  2,
+                  2,
+                  "z "}),
     [](const ::testing::TestParamInfo<PrintCase>& param) { return std::string(param.param.name); });
 
 TEST(ScreenScrolling, NewlineOnTheBottomRowScrollsOnlyTheTextArea) {
@@ -140,7 +168,8 @@ TEST(WorldWindow, RoundsHalvesToEven) {
   Screen screen;
   screen.set_mode(ScreenMode::Graphics);
   screen.set_world_window(0, 0, 638, 398);  // half a pixel a unit
-  for (const auto& [x, column] : std::vector<std::pair<double, long>>{{1, 0}, {3, 2}, {5, 2}, {7, 4}}) {
+  for (const auto& [x, column] :
+       std::vector<std::pair<double, long>>{{1, 0}, {3, 2}, {5, 2}, {7, 4}}) {
     EXPECT_EQ(screen.to_pixel(Point{x, 398}).x, column) << x;
   }
   EXPECT_EQ(screen.to_pixel(Point{0, 397}).y, 0);  // 0.5

@@ -53,9 +53,10 @@ TEST(RunBatches, FollowsTheScheduleAndEndsWithOverflowAfterBatch32) {
   recorder.on_batch = [&](int) { polls_by_the_last_trace = frontend.takes; };
   const ProgramEnd end = run_to_end([&] { run_batches(console, state, recorder); });
 
-  const std::vector<int> lengths = {8,    10,   14,   18,   23,   30,    39,    50,   65,    85,   110,
-                                    143,  186,  242,  315,  409,  532,   692,   900,  1170,  1520, 1977,
-                                    2569, 3340, 4342, 5645, 7339, 9540, 12402, 16123, 20960, 27248};
+  const std::vector<int> lengths = {8,    10,   14,   18,   23,    30,    39,    50,
+                                    65,   85,   110,  143,  186,   242,   315,   409,
+                                    532,  692,  900,  1170, 1520,  1977,  2569,  3340,
+                                    4342, 5645, 7339, 9540, 12402, 16123, 20960, 27248};
   const std::vector<long> totals = {8,     18,    32,    50,    73,    103,   142,   192,
                                     257,   342,   452,   595,   781,   1023,  1338,  1747,
                                     2279,  2971,  3871,  5041,  6561,  8538,  11107, 14447,
@@ -112,8 +113,8 @@ TEST(RunBatches, AKeyDuringATraceStopsBeforeTheNextBatchHasStarted) {
   const ProgramEnd end = run_to_end([&] { run_batches(console, state, recorder); });
   EXPECT_EQ(end.reason, EndReason::Stopped);
   EXPECT_EQ(recorder.batches.size(), 2U);
-  EXPECT_EQ(frontend.takes, 19);            // 18 steps, then the poll that found the key
-  EXPECT_EQ(state.batch_steps, 14);         // the third batch had its length
+  EXPECT_EQ(frontend.takes, 19);     // 18 steps, then the poll that found the key
+  EXPECT_EQ(state.batch_steps, 14);  // the third batch had its length
   EXPECT_EQ(state.steps_per_plot, 13.519998550415039f);
 }
 
@@ -125,12 +126,23 @@ TEST(RoundToInt16, RoundsToNearestEvenWithinSixteenBits) {
   };
   const float inf = std::numeric_limits<float>::infinity();
   const Case cases[] = {
-      {2.5f, 2, false},          {3.5f, 4, false},          {32766.5f, 32766, false},
-      {32767.25f, 32767, false}, {32767.5f, 0, true},       {-2.5f, -2, false},
-      {-3.5f, -4, false},        {-32767.5f, -32768, false}, {-32768.0f, -32768, false},
-      {-32768.5f, -32768, false}, {-32768.75f, 0, true},    {0.0f, 0, false},
-      {8.0f, 8, false},          {35422.3046875f, 0, true}, {inf, 0, true},
-      {-inf, 0, true},           {std::nanf(""), 0, true},
+      {2.5f, 2, false},
+      {3.5f, 4, false},
+      {32766.5f, 32766, false},
+      {32767.25f, 32767, false},
+      {32767.5f, 0, true},
+      {-2.5f, -2, false},
+      {-3.5f, -4, false},
+      {-32767.5f, -32768, false},
+      {-32768.0f, -32768, false},
+      {-32768.5f, -32768, false},
+      {-32768.75f, 0, true},
+      {0.0f, 0, false},
+      {8.0f, 8, false},
+      {35422.3046875f, 0, true},
+      {inf, 0, true},
+      {-inf, 0, true},
+      {std::nanf(""), 0, true},
   };
   for (const Case& c : cases) {
     TestFrontend frontend;

@@ -55,37 +55,76 @@ const float JUST_UNDER_900 = 900.0f - 1.0f / 16384.0f;
 
 std::vector<StepCase> step_cases() {
   std::vector<StepCase> cases;
-  cases.push_back({"UniformBetweenFixedFaces", profile(F, F, [](auto) { return 500.0f; }),
-                   {{1000, 0, 500}, {1000, 1, 500}, {1000, 50, 500}, {1000, 100, 500}, {1000, 101, 500}}});
-  cases.push_back({"UniformInsulated", profile(I, I, [](auto) { return 300.0f; }),
+  cases.push_back(
+      {"UniformBetweenFixedFaces",
+       profile(F, F, [](auto) { return 500.0f; }),
+       {{1000, 0, 500}, {1000, 1, 500}, {1000, 50, 500}, {1000, 100, 500}, {1000, 101, 500}}});
+  cases.push_back({"UniformInsulated",
+                   profile(I, I, [](auto) { return 300.0f; }),
                    {{1000, 0, 300}, {1000, 1, 300}, {1000, 57, 300}, {1000, 101, 300}}});
-  cases.push_back({"OneHotNode", profile(F, F, [](auto i) { return i == 50 ? 900.0f : 0.0f; }),
-                   {{1, 48, 0}, {1, 49, 360}, {1, 50, JUST_UNDER_180}, {1, 51, 360}, {1, 52, 0}, {1, 0, 0}}});
-  cases.push_back({"FixedFaces", profile(F, F, [](auto i) { return i == 0 ? 900.0f : 0.0f; }),
-                   {{1, 0, 900}, {1, 1, 360}, {1, 2, 0}, {1, 3, 0},
-                    {2, 1, 432}, {2, 2, 144}, {2, 3, 0},
-                    {3, 0, 900}, {3, 1, 504}, {3, 2, from_bits(0x4349999A)}, {3, 3, from_bits(0x42666667)},
-                    {5000, 0, 900}, {5000, 101, 0}}});
-  cases.push_back({"InsulatedFace", profile(I, F, [](auto i) { return i <= 1 ? 900.0f : 0.0f; }),
-                   {{1, 0, 900}, {1, 1, 540}, {1, 2, 360}, {1, 3, 0},
-                    {2, 0, 612}, {2, 1, 612}, {2, 2, 288}, {2, 3, 144}}});
-  cases.push_back({"InsulatedFaceOutOfBalance", profile(I, F, [](auto i) { return i == 1 ? 900.0f : 0.0f; }),
+  cases.push_back(
+      {"OneHotNode",
+       profile(F, F, [](auto i) { return i == 50 ? 900.0f : 0.0f; }),
+       {{1, 48, 0}, {1, 49, 360}, {1, 50, JUST_UNDER_180}, {1, 51, 360}, {1, 52, 0}, {1, 0, 0}}});
+  cases.push_back({"FixedFaces",
+                   profile(F, F, [](auto i) { return i == 0 ? 900.0f : 0.0f; }),
+                   {{1, 0, 900},
+                    {1, 1, 360},
+                    {1, 2, 0},
+                    {1, 3, 0},
+                    {2, 1, 432},
+                    {2, 2, 144},
+                    {2, 3, 0},
+                    {3, 0, 900},
+                    {3, 1, 504},
+                    {3, 2, from_bits(0x4349999A)},
+                    {3, 3, from_bits(0x42666667)},
+                    {5000, 0, 900},
+                    {5000, 101, 0}}});
+  cases.push_back({"InsulatedFace",
+                   profile(I, F, [](auto i) { return i <= 1 ? 900.0f : 0.0f; }),
+                   {{1, 0, 900},
+                    {1, 1, 540},
+                    {1, 2, 360},
+                    {1, 3, 0},
+                    {2, 0, 612},
+                    {2, 1, 612},
+                    {2, 2, 288},
+                    {2, 3, 144}}});
+  cases.push_back({"InsulatedFaceOutOfBalance",
+                   profile(I, F, [](auto i) { return i == 1 ? 900.0f : 0.0f; }),
                    {{1, 0, 720}, {1, 1, JUST_UNDER_180}, {1, 2, 360}}});
   {
-    StepCase alternating{"Alternating", profile(I, I, [](auto i) {
-                           return i == 101 || (i % 2 == 0 && i != 0) ? 900.0f : 0.0f;
-                         }), {}};
+    StepCase alternating{
+        "Alternating",
+        profile(I, I, [](auto i) { return i == 101 || (i % 2 == 0 && i != 0) ? 900.0f : 0.0f; }),
+        {}};
     alternating.expect = {{1, 0, 0}, {1, 1, 360}, {1, 100, 540}, {1, 101, 900}};
-    for (std::size_t i = 2; i <= 99; ++i) alternating.expect.push_back({1, i, i % 2 ? 720.0f : JUST_UNDER_180});
+    for (std::size_t i = 2; i <= 99; ++i)
+      alternating.expect.push_back({1, i, i % 2 ? 720.0f : JUST_UNDER_180});
     cases.push_back(alternating);
   }
-  cases.push_back({"Conservation", profile(I, I, [](auto i) { return i <= 50 ? 900.0f : 0.0f; }),
-                   {{1, 49, 900}, {1, 50, 540}, {1, 51, 360}, {1, 52, 0}, {1, 101, 0},
-                    {50, 101, 0}, {51, 101, from_bits(0x23285D77)},
-                    {100, 100, from_bits(0x370CBCD4)}, {100, 101, from_bits(0x36DF9209)},
-                    {120, 1, 900}, {121, 1, JUST_UNDER_900}, {121, 0, 900}, {122, 0, JUST_UNDER_900}}});
-  cases.push_back({"SmallestTemperature", profile(I, F, [](auto i) { return i == 101 ? 100.0f : 0.0f; }),
-                   {{99, 1, 0}, {100, 1, from_bits(0x00AEFAFB)}, {100, 0, 0}, {101, 0, from_bits(0x008BFBFC)}}});
+  cases.push_back({"Conservation",
+                   profile(I, I, [](auto i) { return i <= 50 ? 900.0f : 0.0f; }),
+                   {{1, 49, 900},
+                    {1, 50, 540},
+                    {1, 51, 360},
+                    {1, 52, 0},
+                    {1, 101, 0},
+                    {50, 101, 0},
+                    {51, 101, from_bits(0x23285D77)},
+                    {100, 100, from_bits(0x370CBCD4)},
+                    {100, 101, from_bits(0x36DF9209)},
+                    {120, 1, 900},
+                    {121, 1, JUST_UNDER_900},
+                    {121, 0, 900},
+                    {122, 0, JUST_UNDER_900}}});
+  cases.push_back({"SmallestTemperature",
+                   profile(I, F, [](auto i) { return i == 101 ? 100.0f : 0.0f; }),
+                   {{99, 1, 0},
+                    {100, 1, from_bits(0x00AEFAFB)},
+                    {100, 0, 0},
+                    {101, 0, from_bits(0x008BFBFC)}}});
   return cases;
 }
 
@@ -96,10 +135,11 @@ TEST(AdvanceOneStep, GivesTheKnownProfilesBitForBit) {
     for (const Expect& e : c.expect) {
       for (; steps < e.step; ++steps) advance_one_step(state);
       EXPECT_EQ(bits_of(state.temp[e.node]), bits_of(e.value))
-          << c.name << ": node " << e.node << " after " << e.step << " steps is " << state.temp[e.node]
-          << ", not " << e.value;
+          << c.name << ": node " << e.node << " after " << e.step << " steps is "
+          << state.temp[e.node] << ", not " << e.value;
     }
-    EXPECT_EQ(std::memcmp(state.temp.data(), state.next_temp.data(), sizeof state.temp), 0) << c.name;
+    EXPECT_EQ(std::memcmp(state.temp.data(), state.next_temp.data(), sizeof state.temp), 0)
+        << c.name;
   }
 }
 

@@ -40,9 +40,9 @@ TEST(PlotFrame, LiesOnItsPixelsWithWallsOverGrid) {
   EXPECT_EQ(screen.border(), 0);
   for (int y = 0; y < Screen::HEIGHT; ++y) {
     for (int x = 0; x < Screen::WIDTH; ++x) {
-      const int expected = WALL_COLUMNS.count(x)                          ? ATTR_WALL
+      const int expected = WALL_COLUMNS.count(x)                         ? ATTR_WALL
                            : GRID_COLUMNS.count(x) || GRID_ROWS.count(y) ? ATTR_GRID
-                                                                          : ATTR_BACKGROUND;
+                                                                         : ATTR_BACKGROUND;
       ASSERT_EQ(screen.pixel(x, y), expected) << x << "," << y;
     }
   }
@@ -65,7 +65,8 @@ TEST(PlotFrame, WallsDrawnAgainChangeNothingButRestoreWhatATraceCrossed) {
   draw_walls(console, state);
   const Screen& screen = console.screen();
   for (const int x : WALL_COLUMNS) {
-    for (int y = 0; y < Screen::HEIGHT; ++y) ASSERT_EQ(screen.pixel(x, y), ATTR_WALL) << x << "," << y;
+    for (int y = 0; y < Screen::HEIGHT; ++y)
+      ASSERT_EQ(screen.pixel(x, y), ATTR_WALL) << x << "," << y;
   }
   const int row = int(screen.to_pixel(Point{0, 674}).y);
   for (const int x : {1, 2, 317, 318}) EXPECT_EQ(screen.pixel(x, row), ATTR_PROFILE) << x;

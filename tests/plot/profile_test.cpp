@@ -60,13 +60,15 @@ TEST(ProfileEntry, SetsTheFacesAndDrawsTheSweepWithItsClosingSegmentInTheDefault
     EXPECT_EQ(screen.pixel(0, row_of(screen, state.temp[0])), ATTR_PROFILE) << c.name;
     EXPECT_EQ(screen.pixel(3, row_of(screen, state.temp[1])), ATTR_PROFILE) << c.name;
     if (state.temp[0] == state.temp[1]) {
-      for (int x = 0; x <= 3; ++x) EXPECT_EQ(screen.pixel(x, row_of(screen, state.temp[0])), ATTR_PROFILE) << c.name;
+      for (int x = 0; x <= 3; ++x)
+        EXPECT_EQ(screen.pixel(x, row_of(screen, state.temp[0])), ATTR_PROFILE) << c.name;
     }
     // The closing segment, from node 100 to the right face, in attribute 3, both ends included.
     EXPECT_EQ(screen.pixel(316, row_of(screen, state.temp[100])), ATTR_GRID) << c.name;
     EXPECT_EQ(screen.pixel(319, row_of(screen, state.temp[101])), ATTR_GRID) << c.name;
     if (state.temp[100] == state.temp[101]) {
-      for (int x = 316; x <= 319; ++x) EXPECT_EQ(screen.pixel(x, row_of(screen, state.temp[100])), ATTR_GRID) << c.name;
+      for (int x = 316; x <= 319; ++x)
+        EXPECT_EQ(screen.pixel(x, row_of(screen, state.temp[100])), ATTR_GRID) << c.name;
     }
     // Inside, the line passes every node's pixel.
     EXPECT_EQ(screen.pixel(158, row_of(screen, 400)), ATTR_PROFILE) << c.name;

@@ -22,7 +22,8 @@ inline Image read_png(const std::string& path) {
   if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) return Image{};
   Image image{static_cast<int>(png.width), static_cast<int>(png.height), {}};
   for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    image.rgb.push_back(std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 | bytes[i + 2]);
+    image.rgb.push_back(std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 |
+                        bytes[i + 2]);
   }
   return image;
 }

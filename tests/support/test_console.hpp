@@ -18,8 +18,8 @@ namespace tervanok::testing {
 class TestFrontend final : public Frontend {
  public:
   bool graphics = true;
-  int takes = 0;     // calls of take_keys
-  int shows = 0;     // calls of show
+  int takes = 0;  // calls of take_keys
+  int shows = 0;  // calls of show
   int bells = 0;
   std::map<int, Key> key_at_take;  // a key that arrives at the nth call of take_keys (from 1)
 

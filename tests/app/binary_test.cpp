@@ -1,6 +1,8 @@
 // The program itself, run as a user runs it: options, statuses, and whole scripted runs read back
 // from the files they wrote.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,6 +206,71 @@ TEST_F(Binary, ARunLeftAloneEndsWithTheOverflowReportOverThePlot) {
   EXPECT_EQ(testing::row_text(console.screen(), 5, 1, 31), "Hit any key to return to system");
   const Image shot = testing::read_png(file("end.png").string());
   EXPECT_EQ(shot.rgb, render_screen(console.screen()).rgb);
+}
+
+TEST_F(Binary, FilesThatCannotBeWrittenGiveOneLineAndStatusOne) {
+  const std::string stop = "--stop-after=1";
+  const std::string keys = "--keys=" + TYPICAL_KEYS;
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"log to a missing folder", {"--profile-log=" + file("gone/p.csv").string()}, "No such file"},
+      {"screenshot of a folder", {"--screenshot=" + folder_.string()}, "Is a directory"},
+      {"log on a full disk", {"--profile-log=/dev/full"}, "No space left"},
+      {"screenshot on a full disk", {"--screenshot=/dev/full"}, "No space left"},
+      {"screenshot where nobody may write", {"--screenshot=/proc/shot.png"}, "/proc/shot.png"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--ui=none", keys, stop};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result result = run(args);
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_EQ(lines_in(result.err), 1) << c.name << ": " << result.err;
+    EXPECT_NE(result.err.find(c.reason), std::string::npos) << c.name << ": " << result.err;
+  }
+}
+
+TEST_F(Binary, AReadOnlyFolderIsRefusedAtOnce) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  fs::create_directories(file("locked"));
+  fs::permissions(file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  const Result result = run({"--ui=none", "--screenshot=" + file("locked/shot.png").string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("Permission denied"), std::string::npos) << result.err;
+}
+
+TEST_F(Binary, ARunKilledHalfwayLeavesWholeRowsAndNoPicture) {
+  const fs::path log = file("killed.csv");
+  const fs::path shot = file("killed.png");
+  const std::vector<std::string> args = {TERVANOK_BINARY,
+                                         "--ui=none",
+                                         "--keys=" + TYPICAL_KEYS,
+                                         "--pace=4000",
+                                         "--profile-log=" + log.string(),
+                                         "--screenshot=" + shot.string()};
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, TERVANOK_BINARY, nullptr, nullptr, argv.data(), environ), 0);
+  // Wait until a few batches are in the log, then kill it where it stands.
+  for (int i = 0; i < 500 && csv_rows(read_file(log)).size() < 5; ++i) ::usleep(10000);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  const std::string text = read_file(log);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  const auto rows = csv_rows(text);
+  EXPECT_GE(rows.size(), 5U);
+  for (const auto& row : rows) EXPECT_EQ(row.size(), 104U);
+  // Nothing but the log: no picture, whole or half, and no temporary.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator{}), 1);
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ int run(const Options& options) {
   }
   if (screenshot) {
     try {
-      screenshot->commit(encode_png(render_screen(console.screen())));
+      screenshot->commit(
+          encode_png(scale_to_display(render_screen(console.screen()), options.screenshot_scale)));
     } catch (const OutputError& error) {
       std::cerr << error.what() << '\n';
       return 1;

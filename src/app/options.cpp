@@ -1,6 +1,8 @@
 // The command line: what a run is asked to do besides the program itself.
 #include "app/options.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -10,6 +12,9 @@
 namespace tervanok {
 
 namespace {
+
+// Large enough for any print, small enough that the picture fits in memory (640 x 480 x 16).
+constexpr int MAX_SCREENSHOT_SCALE = 16;
 
 std::optional<int> positive_number(std::string_view text) {
   int value = 0;
@@ -42,6 +47,13 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
     const auto number = positive_number(value);
     if (!number) return std::string(name) + " takes a whole number from 1 up, not " + quoted(value);
     (name == "--pace" ? options.pace : options.stop_after) = *number;
+  } else if (name == "--screenshot-scale") {
+    const auto number = positive_number(value);
+    if (!number || *number > MAX_SCREENSHOT_SCALE) {
+      return "--screenshot-scale takes a whole number from 1 to " +
+             std::to_string(MAX_SCREENSHOT_SCALE) + ", not " + quoted(value);
+    }
+    options.screenshot_scale = *number;
   } else if (name == "--screenshot" || name == "--profile-log") {
     if (value.empty()) return std::string(name) + " needs a file name";
     (name == "--screenshot" ? options.screenshot : options.profile_log) = std::string(value);
@@ -49,12 +61,23 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
   return {};
 }
 
+// Every option the program takes: those with a value, then the two without.
+constexpr std::array<std::string_view, 7> VALUE_OPTIONS = {
+    "--ui",          "--keys", "--stop-after", "--screenshot", "--screenshot-scale",
+    "--profile-log", "--pace"};
+constexpr std::array<std::string_view, 2> FLAG_OPTIONS = {"--help", "--version"};
+
 bool takes_value(std::string_view name) {
-  return name == "--ui" || name == "--keys" || name == "--stop-after" || name == "--pace" ||
-         name == "--screenshot" || name == "--profile-log";
+  return std::find(VALUE_OPTIONS.begin(), VALUE_OPTIONS.end(), name) != VALUE_OPTIONS.end();
 }
 
 }  // namespace
+
+std::vector<std::string_view> option_names() {
+  std::vector<std::string_view> names(VALUE_OPTIONS.begin(), VALUE_OPTIONS.end());
+  names.insert(names.end(), FLAG_OPTIONS.begin(), FLAG_OPTIONS.end());
+  return names;
+}
 
 ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
   ParsedCommandLine parsed;
@@ -100,9 +123,15 @@ temperature profile digit by digit, and see the profile traced after every batch
                      --ui=none the run ends when it waits for a key and these have run out
   --stop-after=N     press a key while the trace of batch N is drawn, so that the run
                      stops before batch N+1 (N >= 1; default: no such key)
-  --screenshot=FILE  save the screen as a PNG when the run ends
-  --profile-log=FILE write the profile as CSV: the entered profile and a row after every
-                     batch
+  --screenshot=FILE  save the screen as a PNG when the run ends: 320x200 pixels in
+                     the graphics mode, 8x8 pixels a character in the text mode
+  --screenshot-scale=N
+                     scale the screenshot N times with sharp pixels, stretched to
+                     the 4:3 shape of the old display (default: 1, the screen's
+                     own pixels; N up to 16)
+  --profile-log=FILE
+                     write the profile as CSV: the entered profile and a row after
+                     every batch, each row as soon as it is known
   --pace=N           run at most N conduction steps a second (default: unpaced)
   --help             show this help and exit
   --version          show the version and exit

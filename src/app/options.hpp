@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/keyboard.hpp"
@@ -15,6 +16,7 @@ struct Options {
   std::vector<Key> keys;
   int stop_after = 0;  // 0: no stop key from the command line
   std::string screenshot;
+  int screenshot_scale = 1;
   std::string profile_log;
   int pace = 0;  // 0: unpaced
   bool help = false;
@@ -28,6 +30,9 @@ struct ParsedCommandLine {
 
 // Takes the arguments after the program's name. Options are --name=value or --name value.
 ParsedCommandLine parse_command_line(const std::vector<std::string>& args);
+
+// The names of every option, as --help lists them.
+std::vector<std::string_view> option_names();
 
 // The text of --help.
 std::string help_text();

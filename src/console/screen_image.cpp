@@ -43,6 +43,17 @@ Image render_text(const Screen& screen) {
 
 }  // namespace
 
+Image scale_to_display(const Image& image, int n) {
+  if (n <= 1) return image;
+  Image scaled{image.width * n, image.width * n * 3 / 4, {}};
+  scaled.rgb.reserve(static_cast<std::size_t>(scaled.width * scaled.height));
+  for (int y = 0; y < scaled.height; ++y) {
+    const int source_y = y * image.height / scaled.height;
+    for (int x = 0; x < scaled.width; ++x) scaled.rgb.push_back(image.at(x / n, source_y));
+  }
+  return scaled;
+}
+
 Image render_screen(const Screen& screen) {
   return screen.mode() == ScreenMode::Graphics ? render_graphics(screen) : render_text(screen);
 }

@@ -20,4 +20,8 @@ struct Image {
 // a character (640 x 200 at 80 columns, 320 x 200 at 40).
 Image render_screen(const Screen& screen);
 
+// The picture n times as wide and, with nearest-neighbour rows, as tall as the 4:3 shape of the
+// old display asks (320 x 200 at n = 2 becomes 640 x 480). n = 1 leaves it as it is.
+Image scale_to_display(const Image& image, int n);
+
 }  // namespace tervanok

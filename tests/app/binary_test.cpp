@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/options.hpp"
 #include "app/png_file.hpp"
 #include "console/screen_image.hpp"
 #include "console/script/script_frontend.hpp"
@@ -76,13 +77,22 @@ int lines_in(const std::string& text) { return int(std::count(text.begin(), text
 // The typical run: the left face fixed at 900, the right insulated, every node 0.
 const std::string TYPICAL_KEYS = "f9i" + std::string(100, '0');
 
-TEST_F(Binary, HelpAndVersion) {
+TEST_F(Binary, HelpAndTheManualPageListEveryOption) {
   const Result help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: tervanok [OPTION]...", 0), 0U);
-  for (const char* option : {"--ui=", "--keys=", "--stop-after=", "--screenshot=", "--profile-log=",
-                             "--pace=", "--help", "--version"}) {
-    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+#ifdef TERVANOK_MANUAL
+  std::string manual = read_file(TERVANOK_MANUAL);
+  ASSERT_FALSE(manual.empty());
+  // troff writes a dash as \-; read it back as the dash it shows.
+  for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.erase(at, 1);
+  EXPECT_NE(manual.find("Exit status"), std::string::npos);
+#endif
+  for (const std::string_view option : option_names()) {
+    EXPECT_NE(help.out.find("  " + std::string(option)), std::string::npos) << option;
+#ifdef TERVANOK_MANUAL
+    EXPECT_NE(manual.find(std::string(option)), std::string::npos) << option;
+#endif
   }
   const Result version = run({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -206,6 +216,39 @@ TEST_F(Binary, ARunLeftAloneEndsWithTheOverflowReportOverThePlot) {
   EXPECT_EQ(testing::row_text(console.screen(), 5, 1, 31), "Hit any key to return to system");
   const Image shot = testing::read_png(file("end.png").string());
   EXPECT_EQ(shot.rgb, render_screen(console.screen()).rgb);
+}
+
+TEST_F(Binary, ScreenshotsScaleToTheShapeOfTheOldDisplay) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    int width, height;  // unscaled
+  };
+  const Case cases[] = {{"title", "", 640, 200}, {"plot", TYPICAL_KEYS, 320, 200}};
+  for (const Case& c : cases) {
+    const std::vector<std::string> args = {"--ui=none", "--keys=" + c.keys, "--stop-after=2"};
+    std::vector<std::string> plain_args = args;
+    plain_args.push_back("--screenshot=" + file("plain.png").string());
+    std::vector<std::string> scaled_args = args;
+    scaled_args.push_back("--screenshot=" + file("scaled.png").string());
+    scaled_args.push_back("--screenshot-scale=3");
+    ASSERT_EQ(run(plain_args).status, 0);
+    ASSERT_EQ(run(scaled_args).status, 0);
+    const Image plain = testing::read_png(file("plain.png").string());
+    const Image scaled = testing::read_png(file("scaled.png").string());
+    ASSERT_EQ(plain.width, c.width) << c.name;
+    ASSERT_EQ(plain.height, c.height) << c.name;
+    ASSERT_EQ(scaled.width, 3 * c.width) << c.name;
+    ASSERT_EQ(scaled.height, 3 * c.width * 3 / 4) << c.name;  // 4:3
+    for (int y = 0; y < scaled.height; ++y) {
+      for (int x = 0; x < scaled.width; ++x) {
+        ASSERT_EQ(scaled.at(x, y), plain.at(x / 3, y * c.height / scaled.height))
+            << c.name << " " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(run({"--screenshot-scale=17"}).status, 2);
+  EXPECT_EQ(run({"--screenshot-scale=0"}).status, 2);
 }
 
 TEST_F(Binary, FilesThatCannotBeWrittenGiveOneLineAndStatusOne) {

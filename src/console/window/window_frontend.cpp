@@ -1,0 +1,391 @@
+// The window front end: the emulated screen in an SDL window, its keyboard, the bell as a tone.
+#include "console/window/window_frontend.hpp"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "console/program_end.hpp"
+#include "console/window/window_keys.hpp"
+
+namespace tervanok {
+
+namespace {
+
+constexpr const char* TITLE = "tervanok";
+constexpr const char* NO_WINDOW = "tervanok: cannot open a window: ";
+
+// Events are fetched at most this often from the polls before the conduction steps: a key still
+// ends a batch within a millisecond, and a step costs no more than a look at the clock.
+constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(1);
+
+// Hints that suit a program a person watches and thinks at; set as defaults, so that SDL's
+// environment variables still have the last word. Every one is taken back at the end.
+struct Hint {
+  const char* name;
+  const char* value;
+};
+constexpr std::array<Hint, 7> HINTS = {{
+    // Ctrl+C and a kill from the shell keep their usual meaning instead of becoming a close.
+    {SDL_HINT_NO_SIGNAL_HANDLERS, "1"},
+    // The screen saver may come on while a question waits for an answer.
+    {SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"},
+    // A plain window: the desktop's compositor stays in charge.
+    {SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0"},
+    // Showing the screen never waits for the display's refresh, so a batch never does.
+    {SDL_HINT_RENDER_VSYNC, "0"},
+    {SDL_HINT_RENDER_SCALE_QUALITY, "nearest"},
+    {SDL_HINT_APP_NAME, TITLE},
+    {SDL_HINT_AUDIO_DEVICE_APP_NAME, TITLE},
+}};
+
+// Events that the window has no use for; left out, they do not wake a wait for a key.
+constexpr std::array<Uint32, 4> IGNORED_EVENTS = {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP,
+                                                  SDL_MOUSEWHEEL, SDL_KEYUP};
+
+std::string sdl_error() {
+  std::string error = SDL_GetError();
+  std::replace(error.begin(), error.end(), '\n', ' ');
+  return error.empty() ? "unknown error" : error;
+}
+
+// Whether a graphical display has been named for SDL to open. On systems with X11 or Wayland
+// there is none without these, and SDL would otherwise try the bare console's framebuffer.
+bool display_is_set() {
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
+// The bell: a short square-wave tone, like the PC's speaker, queued to the sound device so that
+// ringing never waits for it to be heard. Silent where there is no sound device.
+class Bell {
+ public:
+  static constexpr int FREQUENCY = 800;           // Hz
+  static constexpr int DURATION_MS = 250;         // the whole tone
+  static constexpr int RAMP_MS = 3;               // eased in and out, so that it does not click
+  static constexpr std::int16_t AMPLITUDE = 6000; // of 32767: audible, not harsh
+
+  void open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    audio_ = true;
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) return;
+    make_tone(have.freq);
+    SDL_PauseAudioDevice(device_, 0);
+  }
+
+  void ring() {
+    if (device_ == 0) return;
+    const auto bytes = static_cast<Uint32>(tone_.size() * sizeof(std::int16_t));
+    // A bell rung while the last one still sounds joins it, so that a burst of wrong keys does
+    // not queue seconds of tone.
+    if (SDL_GetQueuedAudioSize(device_) > bytes / 2) return;
+    SDL_QueueAudio(device_, tone_.data(), bytes);
+  }
+
+  void close() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    if (audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio_ = false;
+  }
+
+ private:
+  void make_tone(int rate) {
+    const long samples = static_cast<long>(rate) * DURATION_MS / 1000;
+    const long ramp = static_cast<long>(rate) * RAMP_MS / 1000;
+    tone_.resize(static_cast<std::size_t>(samples));
+    for (long i = 0; i < samples; ++i) {
+      const long ease = std::min({i, samples - 1 - i, ramp});
+      const long level = AMPLITUDE * ease / std::max(ramp, 1L);
+      const bool high = (i * 2 * FREQUENCY / rate) % 2 == 0;
+      tone_[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(high ? level : -level);
+    }
+  }
+
+  bool audio_ = false;
+  SDL_AudioDeviceID device_ = 0;
+  std::vector<std::int16_t> tone_;
+};
+
+class SdlWindow final : public WindowFrontend {
+ public:
+  SdlWindow() = default;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+  ~SdlWindow() override { shut_down(); }
+
+  bool open(WindowSize size, std::string& why);
+
+  bool can_show_graphics() const override { return true; }
+  void show(const Screen& screen) override;
+  void take_keys(KeyQueue& keys) override;
+  InputWait wait_for_input(KeyQueue& keys, Clock::time_point deadline) override;
+  void sound_bell() override { bell_.ring(); }
+  void restore() override { shut_down(); }
+  Image read_back() override;
+
+ private:
+  void drain(KeyQueue& keys);
+  void handle(const SDL_Event& event, KeyQueue& keys);
+  void upload();
+  void draw();
+  void present();
+  void toggle_full_screen();
+  void shut_down();
+
+  bool hints_ = false;
+  bool video_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0;
+  int texture_height_ = 0;
+  Bell bell_;
+
+  Image picture_;  // the screen as last shown, kept for redrawing an uncovered or resized window
+  std::uint32_t border_rgb_ = 0;
+  const Screen* shown_screen_ = nullptr;
+  std::uint64_t shown_revision_ = 0;
+
+  bool swallow_text_ = false;  // the last key event named its keystroke: its text is not another
+  Clock::time_point last_pump_{};
+};
+
+bool SdlWindow::open(WindowSize size, std::string& why) {
+  if (!display_is_set()) {
+    why = std::string(NO_WINDOW) + "no graphical display is set (DISPLAY or WAYLAND_DISPLAY)";
+    return false;
+  }
+  for (const Hint& hint : HINTS) SDL_SetHintWithPriority(hint.name, hint.value, SDL_HINT_DEFAULT);
+  hints_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why = NO_WINDOW + sdl_error();
+    shut_down();
+    return false;
+  }
+  video_ = true;
+
+  if (size.width <= 0 || size.height <= 0) {
+    SDL_Rect desktop{};
+    size = SDL_GetDisplayUsableBounds(0, &desktop) == 0
+               ? initial_window_size(desktop.w, desktop.h)
+               : MINIMUM_WINDOW_SIZE;
+  }
+  window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                             size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // No vsync: presenting a frame must never hold up a batch.
+  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) {
+    why = NO_WINDOW + sdl_error();
+    shut_down();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, std::min(size.width, MINIMUM_WINDOW_SIZE.width),
+                           std::min(size.height, MINIMUM_WINDOW_SIZE.height));
+  for (const Uint32 type : IGNORED_EVENTS) SDL_EventState(type, SDL_IGNORE);
+  SDL_StartTextInput();
+  bell_.open();
+  present();  // the border colour at once, never what the window held before
+  return true;
+}
+
+void SdlWindow::shut_down() {
+  bell_.close();
+  if (video_) {
+    SDL_StopTextInput();
+    for (const Uint32 type : IGNORED_EVENTS) SDL_EventState(type, SDL_ENABLE);
+  }
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  video_ = false;
+  if (hints_) {
+    for (const Hint& hint : HINTS) SDL_ResetHint(hint.name);
+  }
+  hints_ = false;
+}
+
+void SdlWindow::show(const Screen& screen) {
+  if (renderer_ == nullptr) return;
+  if (&screen == shown_screen_ && screen.revision() == shown_revision_) return;
+  shown_screen_ = &screen;
+  shown_revision_ = screen.revision();
+  picture_ = render_screen(screen);
+  border_rgb_ = CONSOLE_RGB[static_cast<std::size_t>(screen.border()) % CONSOLE_RGB.size()];
+  upload();
+  present();
+}
+
+void SdlWindow::upload() {
+  if (picture_.rgb.empty()) return;
+  if (texture_ == nullptr || texture_width_ != picture_.width ||
+      texture_height_ != picture_.height) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    // RGB888 is 0x00RRGGBB in each 32-bit word, just as the picture holds its pixels.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 picture_.width, picture_.height);
+    if (texture_ == nullptr) return;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    texture_width_ = picture_.width;
+    texture_height_ = picture_.height;
+  }
+  SDL_UpdateTexture(texture_, nullptr, picture_.rgb.data(),
+                    picture_.width * static_cast<int>(sizeof(std::uint32_t)));
+}
+
+void SdlWindow::draw() {
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(border_rgb_ >> 16),
+                         static_cast<Uint8>(border_rgb_ >> 8), static_cast<Uint8>(border_rgb_),
+                         SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer_);
+  if (texture_ == nullptr) return;
+  const PictureRect rect = fit_picture(picture_.width, picture_.height, width, height);
+  const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+}
+
+void SdlWindow::present() {
+  if (renderer_ == nullptr) return;
+  draw();
+  SDL_RenderPresent(renderer_);
+}
+
+Image SdlWindow::read_back() {
+  Image image;
+  if (renderer_ == nullptr) return image;
+  // Read before presenting: afterwards the back buffer's contents are the driver's business.
+  draw();
+  SDL_GetRendererOutputSize(renderer_, &image.width, &image.height);
+  image.rgb.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, image.rgb.data(),
+                       image.width * static_cast<int>(sizeof(std::uint32_t)));
+  SDL_RenderPresent(renderer_);
+  for (std::uint32_t& pixel : image.rgb) pixel &= 0xFFFFFF;
+  return image;
+}
+
+void SdlWindow::take_keys(KeyQueue& keys) {
+  if (window_ == nullptr) return;
+  const Clock::time_point now = Clock::now();
+  if (now - last_pump_ < PUMP_INTERVAL) return;
+  last_pump_ = now;
+  drain(keys);
+}
+
+InputWait SdlWindow::wait_for_input(KeyQueue& keys, Clock::time_point deadline) {
+  if (window_ == nullptr) return InputWait::Closed;
+  const std::size_t before = keys.size();
+  drain(keys);
+  while (keys.size() == before) {
+    int timeout_ms = -1;
+    if (deadline != Clock::time_point::max()) {
+      const Clock::time_point now = Clock::now();
+      if (now >= deadline) return InputWait::TimedOut;
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+      timeout_ms = static_cast<int>(std::clamp<decltype(left)>(left, 1, INT_MAX));
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) {
+      handle(event, keys);
+      drain(keys);
+    } else if (timeout_ms < 0) {
+      return InputWait::Closed;  // the event queue itself has failed: no key will come
+    }
+  }
+  last_pump_ = Clock::now();
+  return InputWait::Arrived;
+}
+
+void SdlWindow::drain(KeyQueue& keys) {
+  SDL_PumpEvents();
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    handle(event, keys);
+  }
+}
+
+void SdlWindow::handle(const SDL_Event& event, KeyQueue& keys) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw ProgramEnd{EndReason::Stopped, 0};
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw ProgramEnd{EndReason::Stopped, 0};
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          present();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      // Each key event, an auto-repeated one too, is one keystroke.
+      const Key key = key_for_key_down(event.key.keysym);
+      swallow_text_ = !key.empty();
+      if (!key.empty()) keys.push(key);
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (!swallow_text_) push_text_keys(event.text.text, keys);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) {
+        toggle_full_screen();
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // The texture's contents, or the texture itself, are gone: make it again from the picture.
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = nullptr;
+      upload();
+      present();
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlWindow::toggle_full_screen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace
+
+std::unique_ptr<WindowFrontend> start_window(std::string& why, WindowSize size) {
+  auto window = std::make_unique<SdlWindow>();
+  if (!window->open(size, why)) return nullptr;
+  return window;
+}
+
+}  // namespace tervanok

@@ -1,0 +1,182 @@
+// The window's key table and its picture's place, as pure functions.
+#include "console/window/window_keys.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/window/window_layout.hpp"
+
+namespace tervanok {
+namespace {
+
+std::string describe(Key key) {
+  if (key.empty()) return "no key";
+  return (key.is_extended() ? "extended " : "character ") + std::to_string(key.code());
+}
+
+TEST(WindowKeys, KeyEventsNameTheConsolesKeysAndLeaveCharactersToTheText) {
+  const Key none;
+  struct Case {
+    SDL_Keycode sym;
+    unsigned mod;
+    Key key;
+  };
+  const Case cases[] = {
+      // Characters come as text, whatever Shift or AltGr did to them.
+      {SDLK_a, KMOD_NONE, none},
+      {SDLK_1, KMOD_LSHIFT, none},
+      {SDLK_SPACE, KMOD_NONE, none},
+      {SDLK_q, KMOD_RALT, none},              // AltGr+Q is '@' on some layouts
+      {SDLK_q, KMOD_LCTRL | KMOD_RALT, none},  // and so it arrives on others
+      {SDLK_UNKNOWN, KMOD_NONE, none},         // a dead key: the composed text follows
+      {SDLK_KP_1, KMOD_NUM, none},
+      {SDLK_KP_PLUS, KMOD_NONE, none},
+      // The named keys.
+      {SDLK_RETURN, KMOD_NONE, Key::character(13)},
+      {SDLK_KP_ENTER, KMOD_NUM, Key::character(13)},
+      {SDLK_RETURN, KMOD_LCTRL, Key::character(10)},
+      {SDLK_ESCAPE, KMOD_NONE, Key::character(27)},
+      {SDLK_BACKSPACE, KMOD_NONE, Key::character(8)},
+      {SDLK_TAB, KMOD_NONE, Key::character(9)},
+      {SDLK_TAB, KMOD_RSHIFT, Key::extended(15)},
+      {SDLK_UP, KMOD_NONE, Key::extended(72)},
+      {SDLK_DOWN, KMOD_LSHIFT, Key::extended(80)},
+      {SDLK_LEFT, KMOD_NONE, Key::extended(75)},
+      {SDLK_RIGHT, KMOD_NONE, Key::extended(77)},
+      {SDLK_HOME, KMOD_NONE, Key::extended(71)},
+      {SDLK_END, KMOD_NONE, Key::extended(79)},
+      {SDLK_PAGEUP, KMOD_NONE, Key::extended(73)},
+      {SDLK_PAGEDOWN, KMOD_NONE, Key::extended(81)},
+      {SDLK_INSERT, KMOD_NONE, Key::extended(82)},
+      {SDLK_DELETE, KMOD_NONE, Key::extended(83)},
+      {SDLK_F1, KMOD_NONE, Key::extended(59)},
+      {SDLK_F10, KMOD_NONE, Key::extended(68)},
+      {SDLK_F11, KMOD_NONE, Key::extended(133)},
+      {SDLK_F12, KMOD_NONE, Key::extended(134)},
+      {SDLK_F1, KMOD_LSHIFT, Key::extended(84)},
+      {SDLK_F1, KMOD_RCTRL, Key::extended(94)},
+      {SDLK_F1, KMOD_LALT, Key::extended(104)},
+      {SDLK_LEFT, KMOD_LCTRL, Key::extended(115)},
+      {SDLK_RIGHT, KMOD_LCTRL, Key::extended(116)},
+      {SDLK_HOME, KMOD_LCTRL, Key::extended(119)},
+      {SDLK_UP, KMOD_RALT, Key::extended(72)},  // AltGr leaves the arrows alone
+      // The keypad without Num Lock, or with Shift against it, is the navigation block.
+      {SDLK_KP_8, KMOD_NONE, Key::extended(72)},
+      {SDLK_KP_1, KMOD_NUM | KMOD_LSHIFT, Key::extended(79)},
+      {SDLK_KP_PERIOD, KMOD_NONE, Key::extended(83)},
+      // Ctrl and Alt with the character keys.
+      {SDLK_a, KMOD_LCTRL, Key::character(1)},
+      {SDLK_c, KMOD_RCTRL, Key::character(3)},  // Ctrl+C is a key like any other
+      {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, Key::character(26)},
+      {SDLK_LEFTBRACKET, KMOD_LCTRL, Key::character(27)},
+      {SDLK_2, KMOD_LCTRL, Key::extended(3)},
+      {SDLK_q, KMOD_LALT, Key::extended(16)},
+      {SDLK_p, KMOD_LALT, Key::extended(25)},
+      {SDLK_a, KMOD_LALT, Key::extended(30)},
+      {SDLK_l, KMOD_LALT, Key::extended(38)},
+      {SDLK_z, KMOD_LALT, Key::extended(44)},
+      {SDLK_m, KMOD_LALT, Key::extended(50)},
+      {SDLK_1, KMOD_LALT, Key::extended(120)},
+      {SDLK_a, KMOD_LCTRL | KMOD_LALT, none},
+      {SDLK_COMMA, KMOD_LALT, none},  // no key of its own: the text's comma
+      // Keys that give nothing, and keys the console has no name for.
+      {SDLK_LSHIFT, KMOD_LSHIFT, none},
+      {SDLK_RCTRL, KMOD_RCTRL, none},
+      {SDLK_CAPSLOCK, KMOD_NONE, none},
+      {SDLK_PAUSE, KMOD_LCTRL, none},  // Ctrl-Break
+      {SDLK_PRINTSCREEN, KMOD_NONE, none},
+      {SDLK_F13, KMOD_NONE, Key::extended(0)},
+      {SDLK_APPLICATION, KMOD_NONE, Key::extended(0)},
+  };
+  for (const Case& c : cases) {
+    SDL_Keysym keysym{};
+    keysym.sym = c.sym;
+    keysym.mod = static_cast<Uint16>(c.mod);
+    EXPECT_EQ(describe(key_for_key_down(keysym)), describe(c.key))
+        << SDL_GetKeyName(c.sym) << " with modifiers " << c.mod;
+  }
+}
+
+TEST(WindowKeys, TextGivesOneKeyForEachCharacter) {
+  struct Case {
+    std::string text;
+    std::vector<Key> keys;
+  };
+  const Case cases[] = {
+      {"a", {Key::character('a')}},
+      {"F", {Key::character('F')}},
+      {"9", {Key::character('9')}},
+      {" ", {Key::character(' ')}},
+      {"~", {Key::character('~')}},
+      {"ab", {Key::character('a'), Key::character('b')}},
+      {"\xC3\xA9", {Key::extended(0)}},                          // é
+      {"\xE2\x82\xAC" "1", {Key::extended(0), Key::character('1')}},  // €1
+      {"\xF0\x9F\x99\x82", {Key::extended(0)}},                  // an emoji
+      {"\xC3", {Key::extended(0)}},                              // cut short
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    KeyQueue queue;
+    push_text_keys(c.text, queue);
+    std::vector<std::string> got;
+    while (!queue.empty()) got.push_back(describe(queue.pop()));
+    std::vector<std::string> expected;
+    for (const Key key : c.keys) expected.push_back(describe(key));
+    EXPECT_EQ(got, expected) << '"' << c.text << '"';
+  }
+}
+
+TEST(WindowLayout, WholeScalesNearest4To3AtTheLargestHeightThatFits) {
+  struct Case {
+    int image_width;
+    int image_height;
+    int output_width;
+    int output_height;
+    PictureRect rect;
+  };
+  const Case cases[] = {
+      {320, 200, 1600, 1200, {0, 0, 1600, 1200, 5, 6}},     // 4:3 exactly
+      {320, 200, 1280, 1000, {0, 0, 1280, 1000, 4, 5}},
+      {640, 200, 1280, 1000, {0, 0, 1280, 1000, 2, 5}},
+      {320, 200, 1920, 1080, {320, 40, 1280, 1000, 4, 5}},
+      {640, 200, 1920, 1080, {320, 40, 1280, 1000, 2, 5}},
+      {320, 200, 1100, 860, {70, 30, 960, 800, 3, 4}},
+      {640, 200, 1100, 860, {230, 130, 640, 600, 1, 3}},  // 1280 x 800 would not fit across
+      {320, 200, 1000, 700, {20, 50, 960, 600, 3, 3}},    // 3 is nearer to 2.5 than 2 is
+      {640, 200, 700, 1000, {30, 200, 640, 600, 1, 3}},   // too narrow for five rows a pixel
+      {320, 200, 640, 400, {0, 0, 640, 400, 2, 2}},
+      {640, 200, 640, 400, {0, 0, 640, 400, 1, 2}},
+      {640, 200, 320, 200, {-160, 0, 640, 200, 1, 1}},  // too small: cut on both sides
+  };
+  for (const Case& c : cases) {
+    const PictureRect rect =
+        fit_picture(c.image_width, c.image_height, c.output_width, c.output_height);
+    EXPECT_EQ(rect, c.rect) << c.image_width << "x" << c.image_height << " in " << c.output_width
+                            << "x" << c.output_height << ": got " << rect.width << "x"
+                            << rect.height << " at " << rect.x << "," << rect.y;
+  }
+}
+
+TEST(WindowLayout, OpensAsLargeAsTheDesktopLeavesRoomFor) {
+  struct Case {
+    int desktop_width;
+    int desktop_height;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {1600, 1200, 1280, 1000}, {1920, 1080, 1280, 1000}, {1920, 1050, 1280, 800},
+      {1280, 1024, 960, 600},   {3840, 2160, 2560, 2000}, {800, 600, 640, 400},
+      {320, 240, 640, 400},
+  };
+  for (const Case& c : cases) {
+    const WindowSize size = initial_window_size(c.desktop_width, c.desktop_height);
+    EXPECT_EQ(size.width, c.width) << c.desktop_width << "x" << c.desktop_height;
+    EXPECT_EQ(size.height, c.height) << c.desktop_width << "x" << c.desktop_height;
+  }
+}
+
+}  // namespace
+}  // namespace tervanok

@@ -2,17 +2,23 @@
 // 15-bit exponent, every operation rounded to nearest with ties to even.
 #pragma once
 
+#include <cfloat>
 #include <limits>
+#include <type_traits>
+
+#include "model/soft_extended.hpp"
 
 namespace tervanok {
 
-// The double-extended format as the x86 hardware does it, through long double.
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+#define TERVANOK_HARDWARE_EXTENDED 1
+
+// The double-extended format as the x86 hardware does it, through long double. It exists only
+// where long double is that format.
 struct HardwareExtended {
   using Value = long double;
   static_assert(std::numeric_limits<long double>::digits == 64 &&
-                    std::numeric_limits<long double>::max_exponent == 16384,
-                "long double is not the double-extended format here; build with "
-                "TERVANOK_SOFT_EXTENDED");
+                std::numeric_limits<long double>::max_exponent == 16384);
 
   static Value widen(float single) { return single; }
   static Value add(Value a, Value b) { return a + b; }
@@ -21,7 +27,17 @@ struct HardwareExtended {
   static Value twice(Value a) { return a * 2.0L; }
   static float to_single(Value v) { return static_cast<float>(v); }
 };
+#endif
 
+// Software wherever long double is another format (113 bits on 64-bit ARM, plain double on
+// Apple's ARM and with MSVC), and wherever it is asked for.
+#if defined(TERVANOK_SOFT_EXTENDED) || !defined(TERVANOK_HARDWARE_EXTENDED)
+using Extended = SoftExtended;
+#else
 using Extended = HardwareExtended;
+#endif
+
+static_assert(std::numeric_limits<long double>::digits == 64 ||
+              std::is_same_v<Extended, SoftExtended>);
 
 }  // namespace tervanok

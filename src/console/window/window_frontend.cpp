@@ -11,6 +11,11 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "console/program_end.hpp"
 #include "console/window/window_keys.hpp"
 
@@ -69,6 +74,31 @@ bool display_is_set() {
 #endif
 }
 
+// Standard error sent to nowhere for as long as it lives. Where there is no sound card, the ALSA
+// library that SDL tries writes a page of complaints there, and a silent bell needs no words.
+class QuietStandardError {
+ public:
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+#if defined(__unix__) || defined(__APPLE__)
+  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) ::close(nowhere);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+
+ private:
+  int saved_;
+#else
+  QuietStandardError() = default;
+#endif
+};
+
 // The bell: a short square-wave tone, like the PC's speaker, queued to the sound device so that
 // ringing never waits for it to be heard. Silent where there is no sound device.
 class Bell {
@@ -79,6 +109,7 @@ class Bell {
   static constexpr std::int16_t AMPLITUDE = 6000; // of 32767: audible, not harsh
 
   void open() {
+    const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     audio_ = true;
     SDL_AudioSpec want{};

@@ -33,9 +33,10 @@ PictureRect fit_picture(int image_width, int image_height, int output_width, int
 }
 
 WindowSize initial_window_size(int desktop_width, int desktop_height) {
-  // Room for the title bar and the frame, which the desktop's free area does not count.
-  const int room_width = desktop_width - 32;
-  const int room_height = desktop_height - 64;
+  // Room for the title bar and the frame, which the desktop's free area does not count: enough
+  // that a 1920 x 1080 desktop with a panel still opens the 1280 x 1000 window.
+  const int room_width = desktop_width - 16;
+  const int room_height = desktop_height - 32;
   WindowSize size = MINIMUM_WINDOW_SIZE;
   for (int scale_y = 2;; ++scale_y) {
     const int height = 200 * scale_y;

@@ -167,9 +167,9 @@ TEST(WindowLayout, OpensAsLargeAsTheDesktopLeavesRoomFor) {
     int height;
   };
   const Case cases[] = {
-      {1600, 1200, 1280, 1000}, {1920, 1080, 1280, 1000}, {1920, 1050, 1280, 800},
-      {1280, 1024, 960, 600},   {3840, 2160, 2560, 2000}, {800, 600, 640, 400},
-      {320, 240, 640, 400},
+      {1600, 1200, 1280, 1000}, {1920, 1040, 1280, 1000}, {1920, 1020, 1280, 800},
+      {1280, 1024, 960, 600},   {1366, 728, 960, 600},    {3840, 2160, 2560, 2000},
+      {800, 600, 640, 400},     {320, 240, 640, 400},
   };
   for (const Case& c : cases) {
     const WindowSize size = initial_window_size(c.desktop_width, c.desktop_height);

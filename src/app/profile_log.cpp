@@ -1,7 +1,7 @@
 // The profile log: the temperatures of every node, as CSV, after the entry and every batch.
 #include "app/profile_log.hpp"
 
-#include <charconv>
+#include "app/shortest_single.hpp"
 
 namespace tervanok {
 
@@ -13,12 +13,7 @@ std::string profile_log_header() {
 
 std::string profile_log_row(int batch, long steps, const RunState& state) {
   std::string row = std::to_string(batch) + "," + std::to_string(steps);
-  char number[32];
-  for (const float t : state.temp) {
-    const auto result = std::to_chars(number, number + sizeof number, t);
-    row += ',';
-    row.append(number, result.ptr);
-  }
+  for (const float t : state.temp) row += "," + shortest_single(t);
   return row + "\n";
 }
 

@@ -1,0 +1,91 @@
+// The browser's front end: the screen on the page's canvas, keys from its keyboard events.
+#include "console/browser/browser_frontend.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "console/screen_image.hpp"
+
+namespace tervanok {
+
+namespace {
+
+// The page's side of these calls is the object that page.js hands to the module as `page`.
+EM_JS(void, page_show, (const std::uint8_t* rgba, int width, int height, int border_rgb), {
+  Module["page"].show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, border_rgb);
+});
+
+// The oldest key the page has queued: a character as its code, an extended key as 256 plus its
+// scan code; -1 when none is waiting.
+EM_JS(int, page_take_key, (), { return Module["page"].takeKey(); });
+
+// Whether the page has gone away, so that no key will ever come.
+EM_JS(int, page_input_closed, (), { return Module["page"].inputClosed() ? 1 : 0; });
+
+EM_JS(void, page_bell, (), { Module["page"].bell(); });
+
+// How long a wait sleeps between looks at the page's queue: short enough that a key shows at
+// once, long enough that a waiting page costs nothing.
+constexpr int WAIT_SLICE_MS = 10;
+// How long the batches may keep the browser from painting and hearing keys.
+constexpr double BUSY_MS = 30.0;
+// The clock is read only every so many polls: a poll must cost next to nothing.
+constexpr std::uint32_t POLLS_PER_CLOCK_READ = 32;
+
+}  // namespace
+
+void BrowserFrontend::show(const Screen& screen) {
+  if (screen.revision() == shown_revision_) return;
+  shown_revision_ = screen.revision();
+  const Image image = render_screen(screen);
+  rgba_.resize(image.rgb.size() * 4);
+  std::size_t at = 0;
+  for (const std::uint32_t rgb : image.rgb) {
+    rgba_[at++] = static_cast<std::uint8_t>(rgb >> 16);
+    rgba_[at++] = static_cast<std::uint8_t>(rgb >> 8);
+    rgba_[at++] = static_cast<std::uint8_t>(rgb);
+    rgba_[at++] = 0xFF;
+  }
+  page_show(rgba_.data(), image.width, image.height,
+            static_cast<int>(CONSOLE_RGB[static_cast<std::size_t>(screen.border())]));
+}
+
+void BrowserFrontend::move_page_keys(KeyQueue& keys) {
+  for (int code = page_take_key(); code >= 0; code = page_take_key()) {
+    keys.push(code >= 256 ? Key::extended(static_cast<unsigned char>(code - 256))
+                          : Key::character(static_cast<unsigned char>(code)));
+  }
+}
+
+void BrowserFrontend::take_keys(KeyQueue& keys) {
+  if (++polls_ % POLLS_PER_CLOCK_READ == 0) {
+    const double now = emscripten_get_now();
+    if (now >= next_pause_ms_) {
+      emscripten_sleep(0);
+      next_pause_ms_ = emscripten_get_now() + BUSY_MS;
+    }
+  }
+  move_page_keys(keys);
+}
+
+InputWait BrowserFrontend::wait_for_input(KeyQueue& keys, Clock::time_point deadline) {
+  for (;;) {
+    move_page_keys(keys);
+    if (!keys.empty()) return InputWait::Arrived;
+    if (page_input_closed()) return InputWait::Closed;
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return InputWait::TimedOut;
+    int slice_ms = WAIT_SLICE_MS;
+    if (deadline != Clock::time_point::max()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+      slice_ms = static_cast<int>(std::min<decltype(left)>(left, WAIT_SLICE_MS));
+    }
+    emscripten_sleep(static_cast<unsigned>(slice_ms));
+    next_pause_ms_ = emscripten_get_now() + BUSY_MS;
+  }
+}
+
+void BrowserFrontend::sound_bell() { page_bell(); }
+
+}  // namespace tervanok

@@ -1,0 +1,36 @@
+// The browser's front end: the screen on the page's canvas, keys from its keyboard events.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "console/frontend.hpp"
+
+namespace tervanok {
+
+// Talks to the page's script (page.js) and nothing else: the page queues the keys it turns out of
+// keyboard events, draws the pictures it is handed and sounds the bell.
+//
+// The page runs on the browser's one thread, so its events arrive only while the program sleeps
+// (ASYNCIFY). The waits sleep in short slices; the batches, which never wait, let the browser run
+// for a moment every few hundredths of a second so that it paints the traces and hears a key.
+class BrowserFrontend final : public Frontend {
+ public:
+  bool can_show_graphics() const override { return true; }
+  void show(const Screen& screen) override;
+  void take_keys(KeyQueue& keys) override;
+  InputWait wait_for_input(KeyQueue& keys, Clock::time_point deadline) override;
+  void sound_bell() override;
+  // The page keeps the last picture so that it can still be saved; nothing else was changed.
+  void restore() override {}
+
+ private:
+  void move_page_keys(KeyQueue& keys);
+
+  std::uint64_t shown_revision_ = ~std::uint64_t{0};
+  std::vector<std::uint8_t> rgba_;
+  std::uint32_t polls_ = 0;
+  double next_pause_ms_ = 0.0;
+};
+
+}  // namespace tervanok

@@ -1,0 +1,146 @@
+// The page: runs the program, shows its screen, brings it keys and offers what a run leaves.
+//
+// The query may give the program some of its command line, to run a keyed-in run again exactly:
+//   index.html?keys=f9i0000...&stop-after=3&pace=200
+// keys as --keys (its escapes included; write "+" and spaces percent-encoded), stop-after and pace
+// as the options of those names. Any other parameter is ignored.
+import createTervanok from "./tervanok.js";
+import { keyFromEvent } from "./keys.js";
+
+const canvas = document.getElementById("screen");
+const frame = document.getElementById("frame");
+const statusLine = document.getElementById("status");
+const saveScreen = document.getElementById("save-screen");
+const saveLog = document.getElementById("save-log");
+const again = document.getElementById("again");
+const context = canvas.getContext("2d");
+
+const QUERY_OPTIONS = ["keys", "stop-after", "pace"];
+
+// The keys waiting for the program: a character's code, or 256 plus an extended key's scan code.
+const keys = [];
+const logRows = [];
+let running = false;
+let closed = false;
+let bells = 0;
+let audio = null;
+
+function commandLine(search) {
+  const query = new URLSearchParams(search);
+  return QUERY_OPTIONS.filter((name) => query.has(name)).map((name) => `--${name}=${query.get(name)}`);
+}
+
+function say(text) {
+  statusLine.textContent = text;
+}
+
+// A browser lets a page make sound only once the person has pressed something on it.
+function wakeAudio() {
+  if (!audio && typeof AudioContext === "function") audio = new AudioContext();
+  if (audio && audio.state === "suspended") audio.resume();
+}
+
+// The console's beep: a square wave at 800 Hz for a quarter of a second.
+function soundBell() {
+  bells += 1;
+  document.body.dataset.bells = String(bells);
+  if (!audio || audio.state !== "running") return;
+  const tone = audio.createOscillator();
+  const volume = audio.createGain();
+  tone.type = "square";
+  tone.frequency.value = 800;
+  volume.gain.value = 0.08;
+  tone.connect(volume).connect(audio.destination);
+  tone.start();
+  tone.stop(audio.currentTime + 0.25);
+}
+
+function download(blob, name) {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+// What the program calls (browser_frontend.cpp and browser_main.cpp).
+const page = {
+  show(rgba, width, height, borderRgb) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    frame.style.backgroundColor = `#${borderRgb.toString(16).padStart(6, "0")}`;
+    if (document.body.dataset.state === "loading") {
+      document.body.dataset.state = "running";
+      say("Type on the keyboard: the program takes every key.");
+    }
+  },
+  takeKey() {
+    return keys.length > 0 ? keys.shift() : -1;
+  },
+  inputClosed() {
+    return closed;
+  },
+  bell: soundBell,
+  log(row) {
+    logRows.push(row);
+    document.body.dataset.rows = String(logRows.length);
+  },
+  ended(reason, status) {
+    running = false;
+    document.body.dataset.state = "ended";
+    document.body.dataset.reason = reason;
+    document.body.dataset.status = String(status);
+    say("The program has ended.");
+    again.hidden = false;
+    again.focus();
+  },
+  failed(message) {
+    running = false;
+    document.body.dataset.state = "failed";
+    say(message);
+    again.hidden = false;
+  },
+};
+
+document.addEventListener("keydown", (event) => {
+  if (!running) return;
+  // A focused button keeps its own Enter and Space.
+  if (event.target instanceof HTMLButtonElement && (event.key === "Enter" || event.key === " ")) return;
+  wakeAudio();
+  const key = keyFromEvent(event);
+  if (!key) return;
+  event.preventDefault();
+  keys.push(key.extended ? 256 + key.code : key.code);
+});
+
+// The keyboard belongs to the program again once a button has done its work.
+function afterClick(action) {
+  return (event) => {
+    action();
+    event.currentTarget.blur();
+    canvas.focus();
+  };
+}
+
+saveScreen.addEventListener("click", afterClick(() => {
+  canvas.toBlob((blob) => download(blob, "tervanok-screen.png"), "image/png");
+}));
+saveLog.addEventListener("click", afterClick(() => {
+  download(new Blob([logRows.join("")], { type: "text/csv" }), "tervanok-profile.csv");
+}));
+again.addEventListener("click", () => location.reload());
+canvas.addEventListener("pointerdown", wakeAudio);
+window.addEventListener("pagehide", () => {
+  closed = true;
+});
+
+running = true;
+canvas.focus();
+createTervanok({ page, arguments: commandLine(location.search) }).catch((error) => {
+  page.failed(`The program could not start here: ${error}`);
+});

@@ -1,0 +1,383 @@
+// Turns the bytes that a terminal sends into the console's keys: pure, with the time passed in.
+#include "console/terminal/key_decoder.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "console/terminal/code_page.hpp"
+
+namespace tervanok {
+
+namespace {
+
+constexpr unsigned char ESC = 0x1B;
+// Longer than any key or reply a terminal sends; past it, the bytes are one unknown key.
+constexpr std::size_t LONGEST_SEQUENCE = 128;
+
+const Key UNKNOWN = Key::extended(0);
+
+// The keys that terminals send as sequences, in the order of their scan codes below.
+enum class Named : std::uint8_t {
+  Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, BackTab, None
+};
+
+struct Modifiers {
+  bool shift = false;
+  bool alt = false;
+  bool ctrl = false;
+};
+
+// xterm's modifier parameter: one more than the sum of shift 1, alt 2, ctrl 4 and meta 8.
+Modifiers from_parameter(int parameter) {
+  Modifiers mods;
+  if (parameter < 2) return mods;
+  const int bits = parameter - 1;
+  mods.shift = (bits & 1) != 0;
+  mods.alt = (bits & (2 | 8)) != 0;
+  mods.ctrl = (bits & 4) != 0;
+  return mods;
+}
+
+// The PC's scan codes for a key alone and with shift, ctrl or alt.
+struct ScanCodes {
+  unsigned char plain, shift, ctrl, alt;
+};
+
+constexpr std::array<ScanCodes, 23> SCAN_CODES = {{
+    {72, 72, 141, 152},   {80, 80, 145, 160},   {75, 75, 115, 155},   {77, 77, 116, 157},
+    {71, 71, 119, 151},   {79, 79, 117, 159},   {73, 73, 132, 153},   {81, 81, 118, 161},
+    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},    {60, 85, 95, 105},
+    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},    {64, 89, 99, 109},
+    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112},   {68, 93, 103, 113},
+    {133, 135, 137, 139}, {134, 136, 138, 140}, {15, 15, 148, 165},
+}};
+
+Key named_key(Named named, Modifiers mods) {
+  if (named == Named::None) return UNKNOWN;
+  const ScanCodes& codes = SCAN_CODES[static_cast<std::size_t>(named)];
+  // When several are held, alt wins over ctrl and ctrl over shift, as on the PC.
+  if (mods.alt) return Key::extended(codes.alt);
+  if (mods.ctrl) return Key::extended(codes.ctrl);
+  if (mods.shift) return Key::extended(codes.shift);
+  return Key::extended(codes.plain);
+}
+
+Named function_key(int index) { return static_cast<Named>(static_cast<int>(Named::F1) + index); }
+
+// The number of `CSI n ~`: the editing keys and the function keys of xterm, rxvt and the Linux
+// console.
+Named tilde_key(int number) {
+  switch (number) {
+    case 1: case 7: return Named::Home;
+    case 2: return Named::Ins;
+    case 3: return Named::Del;
+    case 4: case 8: return Named::End;
+    case 5: return Named::PgUp;
+    case 6: return Named::PgDn;
+    case 23: return Named::F11;
+    case 24: return Named::F12;
+    default: break;
+  }
+  if (number >= 11 && number <= 15) return function_key(number - 11);
+  if (number >= 17 && number <= 21) return function_key(number - 12);
+  return Named::None;
+}
+
+Named arrow_key(unsigned char final_byte) {
+  switch (final_byte) {
+    case 'A': case 'a': return Named::Up;
+    case 'B': case 'b': return Named::Down;
+    case 'C': case 'c': return Named::Right;
+    case 'D': case 'd': return Named::Left;
+    default: return Named::None;
+  }
+}
+
+// Esc and then a character: the terminal's way of saying Alt and that key.
+Key alt_key(unsigned char c) {
+  constexpr std::string_view ROWS[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  constexpr unsigned char ROW_START[] = {16, 30, 44};
+  // Shifted symbols are the same key as on a US keyboard, as the PC reports them.
+  constexpr std::string_view SHIFTED = "!@#$%^&*()_+{}:\"~|<>?";
+  constexpr std::string_view UNSHIFTED = "1234567890-=[];'`\\,./";
+  if (c == 0x7F || c == 0x08) return Key::extended(14);
+  if (c == '\r') return Key::extended(28);
+  if (c == '\t') return Key::extended(165);
+  if (c == ' ') return Key::character(' ');
+  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+  const std::size_t shifted = SHIFTED.find(static_cast<char>(c));
+  if (shifted != std::string_view::npos) c = static_cast<unsigned char>(UNSHIFTED[shifted]);
+  for (std::size_t row = 0; row < 3; ++row) {
+    const std::size_t at = ROWS[row].find(static_cast<char>(c));
+    if (at != std::string_view::npos) {
+      return Key::extended(static_cast<unsigned char>(ROW_START[row] + at));
+    }
+  }
+  if (c >= '1' && c <= '9') return Key::extended(static_cast<unsigned char>(120 + (c - '1')));
+  switch (c) {
+    case '0': return Key::extended(129);
+    case '-': return Key::extended(130);
+    case '=': return Key::extended(131);
+    case '[': return Key::extended(26);
+    case ']': return Key::extended(27);
+    case ';': return Key::extended(39);
+    case '\'': return Key::extended(40);
+    case '`': return Key::extended(41);
+    case '\\': return Key::extended(43);
+    case ',': return Key::extended(51);
+    case '.': return Key::extended(52);
+    case '/': return Key::extended(53);
+    default: return UNKNOWN;
+  }
+}
+
+// The outcome of reading one key from the front of the bytes.
+struct Parsed {
+  bool complete = false;  // false: the bytes so far may still become a longer sequence
+  std::size_t length = 0;
+  Key key;  // empty for a reply, which is no key
+};
+
+Parsed incomplete() { return Parsed{}; }
+Parsed complete(std::size_t length, Key key) { return Parsed{true, length, key}; }
+
+// The parameters of a control sequence as numbers; -1 for one left out.
+std::vector<int> numbers(std::string_view parameters) {
+  std::vector<int> result;
+  int value = -1;
+  bool in_sub_parameter = false;
+  for (const char c : parameters) {
+    if (c == ';') {
+      result.push_back(value);
+      value = -1;
+      in_sub_parameter = false;
+    } else if (c == ':') {
+      in_sub_parameter = true;
+    } else if (c >= '0' && c <= '9' && !in_sub_parameter) {
+      value = (value < 0 ? 0 : value) * 10 + (c - '0');
+      if (value > 100000) value = 100000;
+    }
+  }
+  result.push_back(value);
+  return result;
+}
+
+// One UTF-8 character, taken as its console code where it has one.
+Parsed parse_utf8(std::string_view s) {
+  const auto lead = static_cast<unsigned char>(s[0]);
+  std::size_t length = 0;
+  char32_t ch = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    ch = lead & 0x1FU;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    ch = lead & 0x0FU;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    ch = lead & 0x07U;
+  } else {
+    return complete(1, UNKNOWN);
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= s.size()) return incomplete();
+    const auto next = static_cast<unsigned char>(s[i]);
+    // A broken character is one unknown key; what broke it starts afresh.
+    if ((next & 0xC0U) != 0x80U) return complete(i, UNKNOWN);
+    ch = (ch << 6) | (next & 0x3FU);
+  }
+  const int code = unicode_to_code_page(ch);
+  return complete(length, code >= 128 ? Key::character(static_cast<unsigned char>(code)) : UNKNOWN);
+}
+
+Parsed parse_plain(std::string_view s) {
+  const auto b = static_cast<unsigned char>(s[0]);
+  if (b == 0) return complete(1, Key::extended(3));  // Ctrl+@, as the PC gives it
+  if (b == 0x7F || b == 0x08) return complete(1, Key::character(8));
+  if (b < 0x80) return complete(1, Key::character(b));
+  return parse_utf8(s);
+}
+
+class SequenceParser {
+ public:
+  explicit SequenceParser(TerminalReplies& replies) : replies_(replies) {}
+
+  Parsed parse(std::string_view s) {
+    if (static_cast<unsigned char>(s[0]) != ESC) return parse_plain(s);
+    if (s.size() < 2) return incomplete();
+    const auto c = static_cast<unsigned char>(s[1]);
+    if (c == '[') return parse_csi(s, 2, false);
+    if (c == 'O') return parse_ss3(s, 2, false);
+    if (c == ESC) {
+      // Esc Esc [ and Esc Esc O: Alt with a key that sends a sequence. Otherwise two Escs.
+      if (s.size() < 3) return incomplete();
+      if (s[2] == '[') return parse_csi(s, 3, true);
+      if (s[2] == 'O') return parse_ss3(s, 3, true);
+      return complete(1, Key::character(ESC));
+    }
+    if (c >= 0x80) {
+      const Parsed inner = parse_utf8(s.substr(1));
+      if (!inner.complete) return inner;
+      return complete(1 + inner.length, UNKNOWN);
+    }
+    return complete(2, alt_key(c));
+  }
+
+ private:
+  // A sequence broken off by a byte that cannot belong to it: with nothing after the
+  // introducer it was Alt and that key, else the bytes so far are one unknown key. The byte
+  // that broke it starts afresh.
+  static Parsed broken(std::string_view s, std::size_t start, std::size_t at, bool alt) {
+    if (at > start) return complete(at, UNKNOWN);
+    if (alt) return complete(1, Key::character(ESC));
+    return complete(2, alt_key(static_cast<unsigned char>(s[1])));
+  }
+
+  // Control sequences: Esc [, parameters, intermediates, a final byte.
+  Parsed parse_csi(std::string_view s, std::size_t start, bool alt) {
+    if (start >= s.size()) return incomplete();
+    if (s[start] == '[') {
+      // The Linux console's F1 to F5: Esc [ [ A to E.
+      if (start + 1 >= s.size()) return incomplete();
+      const auto f = static_cast<unsigned char>(s[start + 1]);
+      Modifiers mods;
+      mods.alt = alt;
+      return complete(start + 2,
+                      f >= 'A' && f <= 'E' ? named_key(function_key(f - 'A'), mods) : UNKNOWN);
+    }
+    std::size_t at = start;
+    while (at < s.size() && s[at] >= 0x30 && s[at] <= 0x3F) ++at;
+    const std::size_t parameters_end = at;
+    // rxvt ends its shifted keys with '$', which would otherwise be an intermediate byte.
+    while (at < s.size() && s[at] >= 0x20 && s[at] <= 0x2F && s[at] != '$') ++at;
+    if (at >= s.size()) {
+      return at >= LONGEST_SEQUENCE ? complete(at, UNKNOWN) : incomplete();
+    }
+    const auto f = static_cast<unsigned char>(s[at]);
+    if ((f < 0x40 || f > 0x7E) && f != '$') return broken(s, start, at, alt);
+    const Key key = csi_key(s.substr(start, parameters_end - start),
+                            s.substr(parameters_end, at - parameters_end), f, alt);
+    return complete(at + 1, key);
+  }
+
+  Key csi_key(std::string_view parameters, std::string_view intermediates, unsigned char f,
+              bool alt) {
+    if (!parameters.empty() && parameters[0] >= 0x3C) {
+      // A private parameter marks a terminal's reply, never a key.
+      if (parameters[0] == '?' && f == 'c') {
+        replies_.attributes = true;
+        for (const int attribute : numbers(parameters.substr(1))) {
+          if (attribute == 4) replies_.sixel = true;
+        }
+      }
+      return Key();
+    }
+    if (f == 'n') {
+      replies_.status = true;
+      return Key();
+    }
+    if (!intermediates.empty()) return UNKNOWN;
+    const std::vector<int> n = numbers(parameters);
+    Modifiers mods = from_parameter(n.size() >= 2 ? n[1] : -1);
+    mods.alt = mods.alt || alt;
+    switch (f) {
+      case 'A': case 'B': case 'C': case 'D':
+        return named_key(arrow_key(f), mods);
+      case 'a': case 'b': case 'c': case 'd':  // rxvt: shift and an arrow
+        mods.shift = true;
+        return named_key(arrow_key(f), mods);
+      case 'H': return named_key(Named::Home, mods);
+      case 'F': return named_key(Named::End, mods);
+      case 'P': case 'Q': case 'R': case 'S':
+        return named_key(function_key(f - 'P'), mods);
+      case 'Z': return named_key(Named::BackTab, mods);
+      case '~': return named_key(tilde_key(n[0]), mods);
+      // rxvt puts its modifiers in the final byte.
+      case '$': mods.shift = true; return named_key(tilde_key(n[0]), mods);
+      case '^': mods.ctrl = true; return named_key(tilde_key(n[0]), mods);
+      case '@': mods.ctrl = mods.shift = true; return named_key(tilde_key(n[0]), mods);
+      default: return UNKNOWN;
+    }
+  }
+
+  // Single shift 3: Esc O and one byte, with a modifier in between on some terminals.
+  static Parsed parse_ss3(std::string_view s, std::size_t start, bool alt) {
+    std::size_t at = start;
+    while (at < s.size() && ((s[at] >= '0' && s[at] <= '9') || s[at] == ';')) ++at;
+    if (at >= s.size()) return at >= LONGEST_SEQUENCE ? complete(at, UNKNOWN) : incomplete();
+    const auto f = static_cast<unsigned char>(s[at]);
+    if (f < 0x20 || f >= 0x7F) return broken(s, start, at, alt);
+    const std::vector<int> n = numbers(s.substr(start, at - start));
+    Modifiers mods = from_parameter(n.back());
+    mods.alt = mods.alt || alt;
+    const std::size_t length = at + 1;
+    // The keypad in its application mode sends its digits and signs this way.
+    constexpr std::string_view KEYPAD = "*+,-./0123456789";
+    if (f >= 'j' && f <= 'y') return complete(length, Key::character(static_cast<unsigned char>(KEYPAD[f - 'j'])));
+    switch (f) {
+      case 'A': case 'B': case 'C': case 'D':
+        return complete(length, named_key(arrow_key(f), mods));
+      case 'a': case 'b': case 'c': case 'd':  // rxvt: ctrl and an arrow
+        mods.ctrl = true;
+        return complete(length, named_key(arrow_key(f), mods));
+      case 'H': return complete(length, named_key(Named::Home, mods));
+      case 'F': return complete(length, named_key(Named::End, mods));
+      case 'P': case 'Q': case 'R': case 'S':
+        return complete(length, named_key(function_key(f - 'P'), mods));
+      case 'M': return complete(length, Key::character('\r'));
+      case 'X': return complete(length, Key::character('='));
+      default: return complete(length, UNKNOWN);
+    }
+  }
+
+  TerminalReplies& replies_;
+};
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, Millis now, std::vector<Key>& keys) {
+  // Bytes left waiting from before belong to a key of their own when they have waited long enough.
+  idle(now, keys);
+  pending_.append(bytes);
+  last_arrival_ = now;
+  decode(keys, false);
+}
+
+void KeyDecoder::idle(Millis now, std::vector<Key>& keys) {
+  if (!pending_.empty() && now - last_arrival_ >= ESC_WAIT) decode(keys, true);
+}
+
+std::optional<KeyDecoder::Millis> KeyDecoder::deadline() const {
+  if (pending_.empty()) return std::nullopt;
+  return last_arrival_ + ESC_WAIT;
+}
+
+void KeyDecoder::decode(std::vector<Key>& keys, bool timed_out) {
+  SequenceParser parser(replies_);
+  std::size_t used = 0;
+  const std::string_view all = pending_;
+  while (used < all.size()) {
+    const std::string_view rest = all.substr(used);
+    Parsed parsed = parser.parse(rest);
+    if (!parsed.complete) {
+      if (!timed_out) break;
+      // Nothing more is coming: the bytes are what they are so far.
+      if (static_cast<unsigned char>(rest[0]) != ESC) {
+        parsed = complete(rest.size(), UNKNOWN);
+      } else if (rest.size() == 1 || static_cast<unsigned char>(rest[1]) == ESC) {
+        parsed = complete(1, Key::character(ESC));
+      } else if (rest.size() == 2) {
+        parsed = complete(2, alt_key(static_cast<unsigned char>(rest[1])));
+      } else {
+        parsed = complete(rest.size(), UNKNOWN);
+      }
+    }
+    if (!parsed.key.empty()) keys.push_back(parsed.key);
+    used += parsed.length;
+  }
+  pending_.erase(0, used);
+}
+
+}  // namespace tervanok

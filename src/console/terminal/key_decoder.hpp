@@ -1,0 +1,46 @@
+// Turns the bytes that a terminal sends into the console's keys: pure, with the time passed in.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/keyboard.hpp"
+
+namespace tervanok {
+
+// What the terminal has said of itself in answer to the questions asked at start.
+struct TerminalReplies {
+  bool attributes = false;  // a primary device attributes reply has come
+  bool sixel = false;       // and it listed attribute 4, sixel graphics
+  bool status = false;      // a device status report has come
+};
+
+// Bytes go in as they arrive and keys come out in order, through the keys table of the design:
+// a sequence split across reads is put together again, an Esc with nothing after it for ESC_WAIT
+// is the Esc key, and a sequence that no table names is one extended key with scan code 0.
+// Replies to the start-up questions are noted, never given out as keys.
+class KeyDecoder {
+ public:
+  using Millis = std::chrono::milliseconds;
+  static constexpr Millis ESC_WAIT{50};
+
+  // The bytes that arrived at `now`; the keys they complete are appended to `keys`.
+  void feed(std::string_view bytes, Millis now, std::vector<Key>& keys);
+  // Nothing more has come by `now`: bytes that have waited ESC_WAIT become keys as they stand.
+  void idle(Millis now, std::vector<Key>& keys);
+  // When idle() could next turn waiting bytes into keys; none when no byte waits.
+  std::optional<Millis> deadline() const;
+  const TerminalReplies& replies() const { return replies_; }
+
+ private:
+  void decode(std::vector<Key>& keys, bool timed_out);
+
+  std::string pending_;
+  Millis last_arrival_{0};
+  TerminalReplies replies_;
+};
+
+}  // namespace tervanok

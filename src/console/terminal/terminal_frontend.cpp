@@ -1,0 +1,531 @@
+// The terminal front end: the console shown in the terminal that the program was started from.
+#include "console/terminal/terminal_frontend.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "console/program_end.hpp"
+#include "console/terminal/key_decoder.hpp"
+#include "console/terminal/sixel_image.hpp"
+#include "console/terminal/terminal_render.hpp"
+
+namespace tervanok {
+
+namespace {
+
+using Millis = KeyDecoder::Millis;
+
+// Alternate screen, no cursor, no wrap at the right edge, and Alt+key sent as Esc and the key
+// (the terminal's own setting kept aside first, to be given back at the end).
+constexpr std::string_view ENTER = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1036s\x1b[?1036h";
+// CAN first: it cuts short any sequence that an interrupted write left open.
+constexpr std::string_view LEAVE = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1036r\x1b[?1049l";
+// The primary device attributes (does it draw sixel?), then a status report, which every terminal
+// answers, so that one that keeps quiet about the first costs no waiting.
+constexpr std::string_view QUERIES = "\x1b[c\x1b[5n";
+constexpr auto REPLY_WAIT = std::chrono::seconds(1);
+// How often a run of batches looks at the terminal for keys.
+constexpr auto READ_INTERVAL = std::chrono::milliseconds(1);
+constexpr std::uint32_t TAKES_PER_CLOCK_READ = 64;
+constexpr int RESTORE_WAIT_MS = 1000;
+
+// What the signal handlers share with the front end. A handler may touch nothing but this, which
+// is why it is the one global of the front end.
+struct SignalShared {
+  volatile std::sig_atomic_t attention = 0;   // any of the three below has been set
+  volatile std::sig_atomic_t end_signal = 0;  // a signal that asks the program to end
+  volatile std::sig_atomic_t resized = 0;
+  volatile std::sig_atomic_t continued = 0;
+  volatile std::sig_atomic_t active = 0;  // the terminal is ours to put back
+  int tty = -1;
+  int wake = -1;  // the write end of a pipe that wakes poll()
+  bool addressable = true;
+  termios saved{};
+  termios raw{};
+};
+SignalShared g_shared;
+
+void write_raw(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;  // a full or broken terminal: in a handler there is no waiting
+    }
+  }
+}
+
+// Async-signal-safe: write() and tcsetattr() only.
+void put_terminal_back() {
+  if (!g_shared.active) return;
+  if (g_shared.addressable) write_raw(g_shared.tty, LEAVE);
+  ::tcsetattr(g_shared.tty, TCSANOW, &g_shared.saved);
+}
+
+void take_terminal() {
+  ::tcsetattr(g_shared.tty, TCSANOW, &g_shared.raw);
+  if (g_shared.addressable) write_raw(g_shared.tty, ENTER);
+}
+
+void wake_up() {
+  if (g_shared.wake < 0) return;
+  const char byte = 0;
+  const ssize_t ignored = ::write(g_shared.wake, &byte, 1);
+  (void)ignored;
+}
+
+void die_of(int signo) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(signo, &fallback, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signo);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signo);
+}
+
+extern "C" void on_end_signal(int signo) {
+  const int saved_errno = errno;
+  if (g_shared.end_signal != 0) {
+    // Asked twice, and the program has not got round to ending: end now.
+    put_terminal_back();
+    die_of(signo);
+  }
+  g_shared.end_signal = signo;
+  g_shared.attention = 1;
+  wake_up();
+  errno = saved_errno;
+}
+
+extern "C" void on_resize(int) {
+  const int saved_errno = errno;
+  g_shared.resized = 1;
+  g_shared.attention = 1;
+  wake_up();
+  errno = saved_errno;
+}
+
+// Stopped from outside (Ctrl+Z itself is a key): the shell gets its terminal back meanwhile.
+extern "C" void on_stop(int signo) {
+  const int saved_errno = errno;
+  put_terminal_back();
+  die_of(signo);
+  // Continued: on_continue has taken the terminal again. Stop the same way next time.
+  struct sigaction again {};
+  again.sa_handler = on_stop;
+  sigemptyset(&again.sa_mask);
+  ::sigaction(signo, &again, nullptr);
+  errno = saved_errno;
+}
+
+extern "C" void on_continue(int) {
+  const int saved_errno = errno;
+  // Whoever had the terminal meanwhile may have changed it: raw mode again and a whole redraw.
+  if (g_shared.active) take_terminal();
+  g_shared.continued = 1;
+  g_shared.attention = 1;
+  wake_up();
+  errno = saved_errno;
+}
+
+// A crash: the terminal is put back before the program dies the death it would have died.
+extern "C" void on_crash(int signo) {
+  put_terminal_back();
+  die_of(signo);
+}
+
+struct HandledSignal {
+  int signo;
+  void (*handler)(int);
+  bool leave_ignored;  // ignored when we started (nohup, a background job): it stays so
+};
+
+constexpr std::array<HandledSignal, 12> HANDLED = {{
+    {SIGTERM, on_end_signal, false},
+    {SIGHUP, on_end_signal, true},
+    {SIGINT, on_end_signal, true},
+    {SIGQUIT, on_end_signal, true},
+    {SIGWINCH, on_resize, false},
+    {SIGTSTP, on_stop, true},
+    {SIGCONT, on_continue, false},
+    {SIGSEGV, on_crash, false},
+    {SIGBUS, on_crash, false},
+    {SIGFPE, on_crash, false},
+    {SIGILL, on_crash, false},
+    {SIGABRT, on_crash, false},
+}};
+
+void move_cursor(std::string& out, int row, int column) {
+  out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+class TerminalFrontend final : public Frontend {
+ public:
+  TerminalFrontend(int tty, int wake_read, int wake_write, const termios& saved,
+                   TerminalTraits traits)
+      : tty_(tty),
+        wake_read_(wake_read),
+        wake_write_(wake_write),
+        traits_(traits),
+        started_(Clock::now()),
+        last_read_(started_) {
+    g_shared.tty = tty;
+    g_shared.wake = wake_write;
+    g_shared.addressable = traits.addressable;
+    g_shared.saved = saved;
+    g_shared.raw = raw_mode(saved);
+    g_shared.end_signal = 0;
+    g_shared.resized = 0;
+    g_shared.continued = 0;
+    g_shared.attention = 0;
+    for (std::size_t i = 0; i < HANDLED.size(); ++i) {
+      struct sigaction action {};
+      action.sa_handler = HANDLED[i].handler;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(HANDLED[i].signo, nullptr, &old_actions_[i]);
+      if (HANDLED[i].leave_ignored && old_actions_[i].sa_handler == SIG_IGN) continue;
+      ::sigaction(HANDLED[i].signo, &action, nullptr);
+    }
+    g_shared.active = 1;
+    take_terminal();
+    size_ = query_size();
+  }
+
+  TerminalFrontend(const TerminalFrontend&) = delete;
+  TerminalFrontend& operator=(const TerminalFrontend&) = delete;
+  ~TerminalFrontend() override { restore(); }
+
+  // Asks whether the terminal draws sixel images; keys typed meanwhile are kept for later.
+  void ask_terminal() {
+    if (!shows_graphics(traits_)) return;
+    write_out(QUERIES);
+    const Clock::time_point give_up = Clock::now() + REPLY_WAIT;
+    for (;;) {
+      const Clock::time_point now = Clock::now();
+      read_input(early_keys_, now);
+      if (decoder_.replies().status || now >= give_up || g_shared.end_signal != 0) break;
+      wait_until(give_up, now);
+    }
+    traits_.sixel = decoder_.replies().sixel;
+  }
+
+  bool can_show_graphics() const override { return shows_graphics(traits_); }
+
+  void show(const Screen& screen) override {
+    serve_signals();
+    if (screen_ && screen.revision() == screen_->revision()) return;
+    if (screen_) {
+      *screen_ = screen;
+    } else {
+      screen_ = std::make_unique<Screen>(screen);
+    }
+    draw(false);
+  }
+
+  void take_keys(KeyQueue& keys) override {
+    if (g_shared.attention) serve_signals();
+    if (!early_keys_.empty()) hand_over(early_keys_, keys);
+    // Called before every conduction step: mostly this is all it does.
+    if (++takes_ % TAKES_PER_CLOCK_READ != 0) return;
+    const Clock::time_point now = Clock::now();
+    if (now - last_read_ < READ_INTERVAL) return;
+    std::vector<Key> arrived;
+    read_input(arrived, now);
+    hand_over(arrived, keys);
+  }
+
+  InputWait wait_for_input(KeyQueue& keys, Clock::time_point deadline) override {
+    for (;;) {
+      serve_signals();
+      if (!early_keys_.empty()) {
+        hand_over(early_keys_, keys);
+        return InputWait::Arrived;
+      }
+      const Clock::time_point now = Clock::now();
+      std::vector<Key> arrived;
+      read_input(arrived, now);
+      if (!arrived.empty()) {
+        hand_over(arrived, keys);
+        return InputWait::Arrived;
+      }
+      if (now >= deadline) return InputWait::TimedOut;
+      wait_until(deadline, now);
+    }
+  }
+
+  void sound_bell() override { write_out("\a"); }
+
+  void restore() override {
+    if (restored_) return;
+    restored_ = true;
+    g_shared.active = 0;
+    if (!lost_ && traits_.addressable) write_bounded(LEAVE);
+    ::tcsetattr(tty_, TCSANOW, &g_shared.saved);
+    for (std::size_t i = 0; i < HANDLED.size(); ++i) {
+      ::sigaction(HANDLED[i].signo, &old_actions_[i], nullptr);
+    }
+    g_shared.tty = -1;
+    g_shared.wake = -1;
+    ::close(wake_read_);
+    ::close(wake_write_);
+    ::close(tty_);
+  }
+
+ private:
+  static termios raw_mode(const termios& saved) {
+    termios raw = saved;
+    // Every key a byte of its own, Ctrl+C, Ctrl+Z and Ctrl+S among them; nothing echoed, nothing
+    // added to what is written.
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+  }
+
+  TerminalSize query_size() const {
+    TerminalSize size;
+    winsize ws{};
+    if (::ioctl(tty_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      size.columns = ws.ws_col;
+      size.rows = ws.ws_row;
+      size.pixel_width = ws.ws_xpixel;
+      size.pixel_height = ws.ws_ypixel;
+    }
+    return size;
+  }
+
+  Millis since_start(Clock::time_point now) const {
+    return std::chrono::duration_cast<Millis>(now - started_);
+  }
+
+  static void hand_over(std::vector<Key>& from, KeyQueue& to) {
+    for (const Key key : from) to.push(key);
+    from.clear();
+  }
+
+  // An end signal ends the run through the normal path, so that every destructor runs; a resize
+  // or a return from being stopped redraws everything.
+  void serve_signals() {
+    if (!g_shared.attention) return;
+    if (g_shared.end_signal != 0) throw ProgramEnd{EndReason::Signalled, 128 + g_shared.end_signal};
+    g_shared.attention = 0;
+    const bool everything = g_shared.resized || g_shared.continued;
+    g_shared.resized = 0;
+    g_shared.continued = 0;
+    if (everything) {
+      size_ = query_size();
+      draw(true);
+    }
+  }
+
+  [[noreturn]] void lost() {
+    lost_ = true;
+    throw ProgramEnd{EndReason::DisplayLost, 1};
+  }
+
+  // Everything that has arrived, decoded; waiting bytes that have timed out become keys too.
+  void read_input(std::vector<Key>& keys, Clock::time_point now) {
+    last_read_ = now;
+    std::array<char, 4096> buffer;
+    for (;;) {
+      const ssize_t n = ::read(tty_, buffer.data(), buffer.size());
+      if (n > 0) {
+        decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), since_start(now), keys);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      lost();  // end of file or an error: the terminal has gone
+    }
+    decoder_.idle(since_start(now), keys);
+  }
+
+  // Sleeps until input, a signal, the deadline or the moment a waiting Esc becomes a key.
+  void wait_until(Clock::time_point deadline, Clock::time_point now) {
+    if (const std::optional<Millis> esc = decoder_.deadline()) deadline = std::min(deadline, started_ + *esc);
+    int timeout = -1;
+    if (deadline != Clock::time_point::max()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+      timeout = static_cast<int>(std::clamp<decltype(left)>(left, 0, 60000));
+    }
+    std::array<pollfd, 2> fds{{{tty_, POLLIN, 0}, {wake_read_, POLLIN, 0}}};
+    const int ready = ::poll(fds.data(), fds.size(), timeout);
+    if (ready < 0) {
+      if (errno == EINTR) return;
+      lost();
+    }
+    if (fds[1].revents != 0) drain_wake_pipe();
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      // Whatever was typed before the terminal went is of no use now.
+      lost();
+    }
+  }
+
+  void drain_wake_pipe() {
+    std::array<char, 64> bytes;
+    while (::read(wake_read_, bytes.data(), bytes.size()) > 0) {
+    }
+  }
+
+  void draw(bool everything) {
+    if (!screen_) return;
+    const Layout layout = choose_layout(*screen_, traits_, size_);
+    // A dumb terminal's transcript never starts again: it has no screen to redraw.
+    const bool full = !drawn_ || layout != layout_ || (everything && traits_.addressable);
+    TermFrame frame = compose(*screen_, layout, size_, traits_);
+    std::string bytes = encode_cells(full ? nullptr : &frame_, frame, traits_);
+    if (layout.kind == LayoutKind::Sixel && (full || pixels_changed())) {
+      move_cursor(bytes, layout.top, layout.left);
+      bytes += encode_sixel(*screen_, layout.scale);
+      if (!sixel_screen_) sixel_screen_ = std::make_unique<Screen>(*screen_);
+      *sixel_screen_ = *screen_;
+    }
+    write_out(bytes);
+    frame_ = std::move(frame);
+    layout_ = layout;
+    drawn_ = true;
+  }
+
+  bool pixels_changed() const {
+    if (!sixel_screen_) return true;
+    for (int attribute = 0; attribute < 4; ++attribute) {
+      if (sixel_screen_->palette(attribute) != screen_->palette(attribute)) return true;
+    }
+    for (int y = 0; y < Screen::HEIGHT; ++y) {
+      for (int x = 0; x < Screen::WIDTH; ++x) {
+        if (sixel_screen_->pixel(x, y) != screen_->pixel(x, y)) return true;
+      }
+    }
+    return false;
+  }
+
+  // Writes all of it; a terminal that is slow to take it is waited for, asleep, and one that has
+  // gone ends the run.
+  void write_out(std::string_view bytes) {
+    if (lost_) return;
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(tty_, bytes.data(), bytes.size());
+      if (n > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        std::array<pollfd, 2> fds{{{tty_, POLLOUT, 0}, {wake_read_, POLLIN, 0}}};
+        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) lost();
+        if (fds[1].revents != 0) drain_wake_pipe();
+        if (g_shared.end_signal != 0) serve_signals();
+        if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) lost();
+        continue;
+      }
+      lost();
+    }
+  }
+
+  // At the end nothing may hang: a terminal that takes nothing for a second is given up on.
+  void write_bounded(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(tty_, bytes.data(), bytes.size());
+      if (n > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        pollfd fd{tty_, POLLOUT, 0};
+        if (::poll(&fd, 1, RESTORE_WAIT_MS) <= 0 || (fd.revents & POLLOUT) == 0) return;
+      } else {
+        return;
+      }
+    }
+  }
+
+  int tty_;
+  int wake_read_;
+  int wake_write_;
+  TerminalTraits traits_;
+  TerminalSize size_;
+  KeyDecoder decoder_;
+  std::vector<Key> early_keys_;  // typed while the terminal was being asked about itself
+  std::unique_ptr<Screen> screen_;  // the screen last shown, for redrawing after a resize
+  std::unique_ptr<Screen> sixel_screen_;  // the screen last sent as a sixel image
+  Layout layout_;
+  TermFrame frame_;
+  bool drawn_ = false;
+  Clock::time_point started_;
+  Clock::time_point last_read_;
+  std::uint32_t takes_ = 0;
+  bool lost_ = false;
+  bool restored_ = false;
+  std::array<struct sigaction, HANDLED.size()> old_actions_{};
+};
+
+std::string system_error(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+}  // namespace
+
+std::unique_ptr<Frontend> start_terminal(std::string& why) {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    why = "tervanok: standard input and output are not a terminal, so there is nothing to show the "
+          "program on (--ui=none runs it without one)";
+    return nullptr;
+  }
+  if (g_shared.active) {
+    why = "tervanok: the terminal is in use already";
+    return nullptr;
+  }
+  // A file description of our own, so that its non-blocking reads never reach the shell's.
+  const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (tty < 0) {
+    why = "tervanok: " + system_error("cannot open the controlling terminal");
+    return nullptr;
+  }
+  termios saved{};
+  if (::tcgetattr(tty, &saved) != 0) {
+    why = "tervanok: " + system_error("cannot read the terminal's settings");
+    ::close(tty);
+    return nullptr;
+  }
+  std::array<int, 2> wake{};
+  if (::pipe2(wake.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
+    why = "tervanok: " + system_error("cannot make a pipe");
+    ::close(tty);
+    return nullptr;
+  }
+  const TerminalTraits traits =
+      traits_from_environment(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("LC_ALL"),
+                              std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  auto frontend = std::make_unique<TerminalFrontend>(tty, wake[0], wake[1], saved, traits);
+  try {
+    frontend->ask_terminal();
+  } catch (const ProgramEnd& end) {
+    why = end.reason == EndReason::Signalled ? "tervanok: a signal ended the program as it started"
+                                             : "tervanok: the terminal went away as the program started";
+    return nullptr;
+  }
+  return frontend;
+}
+
+}  // namespace tervanok

@@ -1,0 +1,16 @@
+// The terminal front end: the console shown in the terminal that the program was started from.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/frontend.hpp"
+
+namespace tervanok {
+
+// Takes over the controlling terminal: raw mode, the alternate screen, the cursor hidden. All of
+// it is put back by restore(), by the destructor, and before the program dies of any signal.
+// Null, with one line in `why`, when there is no terminal to use.
+std::unique_ptr<Frontend> start_terminal(std::string& why);
+
+}  // namespace tervanok

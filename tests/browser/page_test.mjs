@@ -113,7 +113,8 @@ function nativeRun(keys, stopAfter) {
 }
 
 test("a run keyed in on the page: title, questions, bell, profile, traces, stop", async () => {
-  const page = await openPage();
+  // Paced, so that the batches are still running, however busy the machine, when the stop key comes.
+  const page = await openPage("?pace=200");
   await untilState(page, "running");
   const title = await canvasPicture(page);
   assert.deepEqual([title.width, title.height], [640, 200], "80 columns of text");
@@ -140,6 +141,10 @@ test("a run keyed in on the page: title, questions, bell, profile, traces, stop"
   assert.equal(at(plot, 6, 110), LIGHT_RED, "the first batch's trace near the left face");
   assert.equal(at(plot, 160, 100), BLACK, "the background");
   assert.equal(await page.evaluate(() => document.body.dataset.bells), "1", "no bell for good keys");
+
+  await Promise.all([page.waitForEvent("load"), page.click("#again")]);
+  await untilState(page, "running");
+  assert.equal((await canvasPicture(page)).width, 640, "a new run, at its title screen");
   await page.close();
 });
 

@@ -103,10 +103,10 @@ class QuietStandardError {
 // ringing never waits for it to be heard. Silent where there is no sound device.
 class Bell {
  public:
-  static constexpr int FREQUENCY = 800;           // Hz
-  static constexpr int DURATION_MS = 250;         // the whole tone
-  static constexpr int RAMP_MS = 3;               // eased in and out, so that it does not click
-  static constexpr std::int16_t AMPLITUDE = 6000; // of 32767: audible, not harsh
+  static constexpr int FREQUENCY = 800;            // Hz
+  static constexpr int DURATION_MS = 250;          // the whole tone
+  static constexpr int RAMP_MS = 3;                // eased in and out, so that it does not click
+  static constexpr std::int16_t AMPLITUDE = 6000;  // of 32767: audible, not harsh
 
   void open() {
     const QuietStandardError quiet;
@@ -218,9 +218,8 @@ bool SdlWindow::open(WindowSize size, std::string& why) {
 
   if (size.width <= 0 || size.height <= 0) {
     SDL_Rect desktop{};
-    size = SDL_GetDisplayUsableBounds(0, &desktop) == 0
-               ? initial_window_size(desktop.w, desktop.h)
-               : MINIMUM_WINDOW_SIZE;
+    size = SDL_GetDisplayUsableBounds(0, &desktop) == 0 ? initial_window_size(desktop.w, desktop.h)
+                                                        : MINIMUM_WINDOW_SIZE;
   }
   window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                              size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -85,8 +85,8 @@ constexpr std::array<KeypadKey, 10> KEYPAD_NAVIGATION = {{
 // Keys that give the console nothing: the modifiers and locks themselves, Pause (and so
 // Ctrl-Break) and Print Screen.
 constexpr std::array<SDL_Keycode, 15> SILENT_KEYS = {
-    SDLK_LSHIFT, SDLK_RSHIFT,      SDLK_LCTRL,       SDLK_RCTRL,      SDLK_LALT,
-    SDLK_RALT,   SDLK_LGUI,        SDLK_RGUI,        SDLK_MODE,       SDLK_CAPSLOCK,
+    SDLK_LSHIFT, SDLK_RSHIFT,       SDLK_LCTRL,      SDLK_RCTRL,       SDLK_LALT,
+    SDLK_RALT,   SDLK_LGUI,         SDLK_RGUI,       SDLK_MODE,        SDLK_CAPSLOCK,
     SDLK_PAUSE,  SDLK_NUMLOCKCLEAR, SDLK_SCROLLLOCK, SDLK_PRINTSCREEN, SDLK_SYSREQ,
 };
 
@@ -96,15 +96,23 @@ constexpr std::array<unsigned char, 26> ALT_LETTER_SCAN = {30, 48, 46, 32, 18, 3
                                                            31, 20, 22, 47, 17, 45, 21, 44};
 
 Key with_ctrl(SDL_Keycode sym) {
-  if (sym >= SDLK_a && sym <= SDLK_z) return character(static_cast<unsigned char>(sym - SDLK_a + 1));
+  if (sym >= SDLK_a && sym <= SDLK_z)
+    return character(static_cast<unsigned char>(sym - SDLK_a + 1));
   switch (sym) {
-    case SDLK_LEFTBRACKET: return character(27);
-    case SDLK_BACKSLASH: return character(28);
-    case SDLK_RIGHTBRACKET: return character(29);
-    case SDLK_6: return character(30);
-    case SDLK_MINUS: return character(31);
-    case SDLK_2: return extended(3);  // Ctrl+@, the NUL character, came as an extended key
-    default: return Key();
+    case SDLK_LEFTBRACKET:
+      return character(27);
+    case SDLK_BACKSLASH:
+      return character(28);
+    case SDLK_RIGHTBRACKET:
+      return character(29);
+    case SDLK_6:
+      return character(30);
+    case SDLK_MINUS:
+      return character(31);
+    case SDLK_2:
+      return extended(3);  // Ctrl+@, the NUL character, came as an extended key
+    default:
+      return Key();
   }
 }
 
@@ -112,12 +120,17 @@ Key with_alt(SDL_Keycode sym) {
   if (sym >= SDLK_a && sym <= SDLK_z) {
     return extended(ALT_LETTER_SCAN[static_cast<std::size_t>(sym - SDLK_a)]);
   }
-  if (sym >= SDLK_1 && sym <= SDLK_9) return extended(static_cast<unsigned char>(sym - SDLK_1 + 120));
+  if (sym >= SDLK_1 && sym <= SDLK_9)
+    return extended(static_cast<unsigned char>(sym - SDLK_1 + 120));
   switch (sym) {
-    case SDLK_0: return extended(129);
-    case SDLK_MINUS: return extended(130);
-    case SDLK_EQUALS: return extended(131);
-    default: return Key();
+    case SDLK_0:
+      return extended(129);
+    case SDLK_MINUS:
+      return extended(130);
+    case SDLK_EQUALS:
+      return extended(131);
+    default:
+      return Key();
   }
 }
 

@@ -42,8 +42,8 @@ void expect_window_shows(const Image& window, const Screen& screen, const Pictur
   ASSERT_EQ(picture.height * where.scale_y, where.height);
   for (int y = 0; y < window.height; ++y) {
     for (int x = 0; x < window.width; ++x) {
-      const bool inside = x >= where.x && x < where.x + where.width && y >= where.y &&
-                          y < where.y + where.height;
+      const bool inside =
+          x >= where.x && x < where.x + where.width && y >= where.y && y < where.y + where.height;
       const std::uint32_t expected =
           inside ? picture.at((x - where.x) / where.scale_x, (y - where.y) / where.scale_y)
                  : border;
@@ -135,7 +135,8 @@ TEST_F(WindowTest, EachKeystrokeBecomesOneKeyWhetherItCameAsKeyOrAsText) {
       {"a shifted digit",
        {key_down(SDLK_LSHIFT, KMOD_LSHIFT), key_down(SDLK_1, KMOD_LSHIFT), text("!")},
        {Key::character('!')}},
-      {"Alt+X and the text that came with it", {key_down(SDLK_x, KMOD_LALT), text("x")},
+      {"Alt+X and the text that came with it",
+       {key_down(SDLK_x, KMOD_LALT), text("x")},
        {Key::extended(45)}},
       {"Ctrl+C", {key_down(SDLK_c, KMOD_LCTRL)}, {Key::character(3)}},
       {"AltGr+Q", {key_down(SDLK_q, KMOD_RALT), text("@")}, {Key::character('@')}},
@@ -148,7 +149,7 @@ TEST_F(WindowTest, EachKeystrokeBecomesOneKeyWhetherItCameAsKeyOrAsText) {
         key_down(SDLK_0, KMOD_NONE, true), text("0")},
        {Key::character('0'), Key::character('0'), Key::character('0')}},
       {"a dead key and its letter",
-       {key_down(SDLK_UNKNOWN), key_down(SDLK_e), text("\xC3\xA9")},
+       {key_down(SDLK_UNKNOWN), key_down(SDLK_e), text("\u00E9")},
        {Key::extended(0)}},
       {"the keypad with and without Num Lock",
        {key_down(SDLK_KP_1, KMOD_NUM), text("1"), key_down(SDLK_KP_1)},

@@ -28,7 +28,7 @@ TEST(WindowKeys, KeyEventsNameTheConsolesKeysAndLeaveCharactersToTheText) {
       {SDLK_a, KMOD_NONE, none},
       {SDLK_1, KMOD_LSHIFT, none},
       {SDLK_SPACE, KMOD_NONE, none},
-      {SDLK_q, KMOD_RALT, none},              // AltGr+Q is '@' on some layouts
+      {SDLK_q, KMOD_RALT, none},               // AltGr+Q is '@' on some layouts
       {SDLK_q, KMOD_LCTRL | KMOD_RALT, none},  // and so it arrives on others
       {SDLK_UNKNOWN, KMOD_NONE, none},         // a dead key: the composed text follows
       {SDLK_KP_1, KMOD_NUM, none},
@@ -111,10 +111,10 @@ TEST(WindowKeys, TextGivesOneKeyForEachCharacter) {
       {" ", {Key::character(' ')}},
       {"~", {Key::character('~')}},
       {"ab", {Key::character('a'), Key::character('b')}},
-      {"\xC3\xA9", {Key::extended(0)}},                          // é
-      {"\xE2\x82\xAC" "1", {Key::extended(0), Key::character('1')}},  // €1
-      {"\xF0\x9F\x99\x82", {Key::extended(0)}},                  // an emoji
-      {"\xC3", {Key::extended(0)}},                              // cut short
+      {"\u00E9", {Key::extended(0)}},                        // é
+      {"\u20AC1", {Key::extended(0), Key::character('1')}},  // €1
+      {"\U0001F642", {Key::extended(0)}},                    // an emoji
+      {"\xC3", {Key::extended(0)}},                          // cut short
       {"", {}},
   };
   for (const Case& c : cases) {
@@ -137,7 +137,7 @@ TEST(WindowLayout, WholeScalesNearest4To3AtTheLargestHeightThatFits) {
     PictureRect rect;
   };
   const Case cases[] = {
-      {320, 200, 1600, 1200, {0, 0, 1600, 1200, 5, 6}},     // 4:3 exactly
+      {320, 200, 1600, 1200, {0, 0, 1600, 1200, 5, 6}},  // 4:3 exactly
       {320, 200, 1280, 1000, {0, 0, 1280, 1000, 4, 5}},
       {640, 200, 1280, 1000, {0, 0, 1280, 1000, 2, 5}},
       {320, 200, 1920, 1080, {320, 40, 1280, 1000, 4, 5}},

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# A whole run in a real window under Xvfb: keys typed with xdotool, the window's picture taken
+# with ImageMagick's import and checked, pixel for pixel, against the screen the run ends on.
+#
+#   tests/console/window/xvfb_session.sh BUILD/src/tervanok OUTPUT_DIR
+#
+# Needs xvfb, xdotool and imagemagick. Leaves OUTPUT_DIR/window.png, the window as it showed the
+# end of the run: the plot of 32 batches under the "Overflow" report.
+set -euo pipefail
+
+if [[ "${1:-}" != --inside ]]; then
+  [[ $# -eq 2 ]] || { echo "usage: $0 TERVANOK OUTPUT_DIR" >&2; exit 2; }
+  binary=$(realpath "$1")
+  out=$(realpath -m "$2")
+  mkdir -p "$out"
+  exec timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$binary" "$out"
+fi
+binary=$2
+out=$3
+cd "$out"
+rm -f expected.png own.png window.png sampled.png stderr.txt
+
+fail() {
+  echo "xvfb_session: $*" >&2
+  exit 1
+}
+differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{print $1}'; }
+
+# The left face at 900, the right one insulated, every node at 0; the unpaced batches run until
+# their length overflows.
+keys="f9i$(printf '0%.0s' $(seq 100))"
+# The same run without a window gives the screen it must end on.
+"$binary" --ui=none --keys="$keys" --screenshot=expected.png 2>/dev/null ||
+  fail "the run without a window failed"
+
+"$binary" --ui=window --screenshot=own.png 2>stderr.txt &
+pid=$!
+window=$(timeout 20 xdotool search --sync --name '^tervanok$' | head -1)
+[[ -n "$window" ]] || fail "no window named tervanok"
+# No window manager here: the keys go to the window under the pointer.
+xdotool mousemove --window "$window" 10 10
+xdotool type --delay 5 "$keys"
+
+# On a 1280 x 1024 screen the window opens at 960 x 600, where the graphics fill it at 3 x 3.
+shown=no
+for _ in $(seq 100); do
+  import -window "$window" window.png
+  size=$(identify -format '%wx%h' window.png)
+  [[ "$size" == 960x600 ]] || fail "the window is $size, not 960x600"
+  convert window.png -sample '320x200!' sampled.png
+  if [[ $(differing_pixels sampled.png expected.png) == 0 ]]; then
+    shown=yes
+    break
+  fi
+  sleep 0.2
+done
+[[ $shown == yes ]] || fail "the window never showed the end of the run (see $out/window.png)"
+
+# The report's key ends the run: status 0, the same screen saved, nothing said. Keys typed in the
+# report's first second are thrown away, so that one held from the plot cannot dismiss it.
+sleep 1.5
+xdotool key space
+status=0
+wait "$pid" || status=$?
+[[ $status == 0 ]] || fail "the run ended with status $status"
+[[ $(differing_pixels own.png expected.png) == 0 ]] || fail "the run's own screenshot differs"
+[[ ! -s stderr.txt ]] || fail "the run wrote to standard error: $(head -c 300 stderr.txt)"
+echo "xvfb_session: the window showed the whole run; its picture is $out/window.png"

@@ -47,6 +47,42 @@ float single_from(std::uint32_t bits) {
   return value;
 }
 
+// The exact rounding error of sum = fl(a + b) (Knuth's TwoSum, for any order of magnitudes).
+double two_sum_error(double a, double b, double sum) {
+  const double b_part = sum - a;
+  const double a_part = sum - b_part;
+  return (a - a_part) + (b - b_part);
+}
+
+// The exact rounding error of product = fl(a * b), where no partial product overflows or
+// underflows.
+double two_product_error(double a, double b, double product) {
+#if defined(FP_FAST_FMA)
+  return std::fma(a, b, -product);
+#else
+  // Dekker's product: split each factor into halves of 26 bits whose products are exact.
+  constexpr double SPLITTER = 0x1p27 + 1.0;
+  const double a_scaled = SPLITTER * a;
+  const double a_high = a_scaled - (a_scaled - a);
+  const double a_low = a - a_high;
+  const double b_scaled = SPLITTER * b;
+  const double b_high = b_scaled - (b_scaled - b);
+  const double b_low = b - b_high;
+  return a_low * b_low - (((product - a_high * b_high) - a_low * b_high) - a_high * b_low);
+#endif
+}
+
+// Whether head + error, with error the rounding error of head, has a 64-bit significand: the
+// error must be a whole multiple of 2^-63 times head's binade. (Conservative when head is a
+// power of two and the error lies below it; the full path then decides.)
+bool fits_below(double head, double error) {
+  const std::uint64_t biased = (bits_of(head) >> 52) & 0x7FF;
+  if (biased < 12 || biased == 0x7FF) return false;
+  // Adding 1.5 * 2^52 quanta rounds error to a whole number of quanta.
+  const double rounder = double_from(((biased - 11) << 52) | (std::uint64_t{1} << 51));
+  return (error + rounder) - rounder == error;
+}
+
 // An unsigned 128-bit number, for significands with their guard bits and for exact products.
 struct Wide {
   std::uint64_t high = 0;
@@ -296,14 +332,14 @@ ExtendedBits unpacked(SoftExtended::Value v) {
 
 }  // namespace
 
-ExtendedBits SoftExtended::to_bits(Value v) {
+ExtendedBits SoftExtended::to_bits(Value v) noexcept {
   if (std::isnan(v.lo)) return unpacked(v);
   const ExtendedBits hi = bits_of_double(v.hi);
   if (v.lo == 0.0) return hi;
   return add_bits(hi, bits_of_double(v.lo), false);  // exact: the sum has 64 bits at most
 }
 
-SoftExtended::Value SoftExtended::from_bits(ExtendedBits bits) {
+SoftExtended::Value SoftExtended::from_bits(ExtendedBits bits) noexcept {
   const Kind kind = kind_of(bits);
   const bool negative = is_negative(bits);
   if (kind == Kind::Zero) return {negative ? -0.0 : 0.0, 0.0};
@@ -328,22 +364,104 @@ SoftExtended::Value SoftExtended::from_bits(ExtendedBits bits) {
   return {hi, negative ? -lo : lo};
 }
 
-SoftExtended::Value SoftExtended::full_add(Value a, Value b) {
+double SoftExtended::add_otherwise(double a_hi, double a_lo, double b_hi, double b_lo,
+                                   double& lo) noexcept {
+  const Value a{a_hi, a_lo};
+  const Value b{b_hi, b_lo};
+  if (a.lo == 0.0 && b.lo == 0.0) {
+    const double sum = a.hi + b.hi;
+    const double error = two_sum_error(a.hi, b.hi, sum);
+    if (fits_below(sum, error)) {
+      lo = error;
+      return sum;
+    }
+  }
+  const Value exact = full_add(a, b);
+  lo = exact.lo;
+  return exact.hi;
+}
+
+double SoftExtended::subtract_otherwise(double a_hi, double a_lo, double b_hi, double b_lo,
+                                        double& lo) noexcept {
+  const Value a{a_hi, a_lo};
+  const Value b{b_hi, b_lo};
+  if (a.lo == 0.0 && b.lo == 0.0) {
+    const double difference = a.hi - b.hi;
+    const double error = two_sum_error(a.hi, -b.hi, difference);
+    if (fits_below(difference, error)) {
+      lo = error;
+      return difference;
+    }
+  }
+  const Value exact = full_subtract(a, b);  // b's sign as it is, should b be a NaN
+  lo = exact.lo;
+  return exact.hi;
+}
+
+double SoftExtended::multiply_otherwise(double a_hi, double a_lo, double b_hi, double b_lo,
+                                        double& lo) noexcept {
+  const Value a{a_hi, a_lo};
+  const Value b{b_hi, b_lo};
+  if (a.lo == 0.0 && b.lo == 0.0) {
+    const double product = a.hi * b.hi;
+    const double magnitude = std::fabs(product);
+    // Within these bounds no partial product of the error overflows or underflows.
+    if (magnitude >= 0x1p-968 && magnitude <= 0x1p1000) {
+      const double error = two_product_error(a.hi, b.hi, product);
+      if (error == 0.0 || fits_below(product, error)) {
+        lo = error;
+        return product;
+      }
+    } else if (product == 0.0 && (a.hi == 0.0 || b.hi == 0.0)) {
+      lo = 0.0;
+      return product;
+    }
+  }
+  const Value exact = full_multiply(a, b);
+  lo = exact.lo;
+  return exact.hi;
+}
+
+double SoftExtended::twice_otherwise(double v_hi, double v_lo, double& lo) noexcept {
+  const Value v{v_hi, v_lo};
+  const Value exact = full_twice(v);
+  lo = exact.lo;
+  return exact.hi;
+}
+
+SoftExtended::Value SoftExtended::full_add(Value a, Value b) noexcept {
   return from_bits(add_bits(to_bits(a), to_bits(b), false));
 }
 
-SoftExtended::Value SoftExtended::full_subtract(Value a, Value b) {
+SoftExtended::Value SoftExtended::full_subtract(Value a, Value b) noexcept {
   return from_bits(add_bits(to_bits(a), to_bits(b), true));
 }
 
-SoftExtended::Value SoftExtended::full_multiply(Value a, Value b) {
+SoftExtended::Value SoftExtended::full_multiply(Value a, Value b) noexcept {
   return from_bits(multiply_bits(to_bits(a), to_bits(b)));
 }
 
-SoftExtended::Value SoftExtended::full_twice(Value v) {
+SoftExtended::Value SoftExtended::full_twice(Value v) noexcept {
   return from_bits(multiply_bits(to_bits(v), TWO));
 }
 
-float SoftExtended::full_to_single(Value v) { return single_of(to_bits(v)); }
+float SoftExtended::single_otherwise(double hi, double lo) noexcept {
+  const std::uint64_t hi_bits = bits_of(hi);
+  const auto biased = static_cast<int>((hi_bits >> 52) & 0x7FF);
+  // Only where singles are normal; a NaN holding ExtendedBits is outside too.
+  if (biased >= 1023 - 126 && biased < 1023 + 128) {
+    // hi rounds to the same single as hi + lo unless hi lies halfway between two singles.
+    constexpr std::uint64_t BELOW_SINGLE = (std::uint64_t{1} << 29) - 1;
+    if ((hi_bits & BELOW_SINGLE) != (std::uint64_t{1} << 28)) return static_cast<float>(hi);
+    const auto toward_zero = static_cast<float>(double_from(hi_bits & ~BELOW_SINGLE));
+    if ((lo > 0.0) != (hi > 0.0)) return toward_zero;
+    std::uint32_t single_bits = 0;
+    std::memcpy(&single_bits, &toward_zero, sizeof single_bits);
+    return single_from(single_bits + 1);  // the next single away from zero, or infinity
+  }
+  return full_to_single({hi, lo});
+}
+
+float SoftExtended::full_to_single(Value v) noexcept { return single_of(to_bits(v)); }
 
 }  // namespace tervanok

@@ -1,6 +1,8 @@
 // Double-extended arithmetic (64-bit significand, 15-bit exponent) done in software, bit for bit.
 #pragma once
 
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,15 +20,18 @@ struct ExtendedBits {
 
 // The same policy as HardwareExtended, for platforms whose long double is another format.
 //
-// Most numbers of the step are doubles, and most of their sums and products are exact in double.
-// So a Value is held as the exact sum hi + lo of two doubles: lo is zero for a double and holds
-// the last bits of a 64-bit significand otherwise. Each operation is first done in double; an
-// error-free transformation then gives its rounding error exactly, and when that error is zero,
-// or fits below hi within 64 bits, the pair is the double-extended result with nothing rounded.
-// Only the rest (a true rounding to 64 bits, magnitudes beyond double, infinities in arithmetic,
-// NaNs) takes the full software path. Numbers that do not fit a pair, NaNs made by arithmetic
-// among them, are kept as their ExtendedBits inside two quiet NaNs; every fast path fails on
-// those by itself, since lo is then a NaN.
+// A Value is held as the exact sum hi + lo of two doubles: lo is zero when the number is a
+// double, and holds the last bits of a 64-bit significand otherwise. The step's numbers are
+// singles and their sums and products, which are nearly always exact in double. So each
+// operation is first done in double, and a cheap test shows that result exact: for a sum, that
+// taking either operand away gives the other back; for a product, that the significands are
+// short enough. An exact double result is the extended result too. Otherwise an error-free
+// transformation (TwoSum, Dekker's product) gives the rounding error, and when that fits below
+// the double result within 64 bits, the pair is the extended result. Only the rest (a true
+// rounding to 64 bits, magnitudes beyond double, infinities and NaNs in arithmetic) takes the
+// full software path. Numbers that no pair holds (out of double's range, NaNs made by
+// arithmetic) are kept as their ExtendedBits inside two quiet NaNs, which every fast path
+// refuses by itself.
 struct SoftExtended {
   struct Value {
     double hi = 0.0;
@@ -35,122 +40,101 @@ struct SoftExtended {
 
   static Value widen(float single) { return {static_cast<double>(single), 0.0}; }
 
+  // Each fast path keeps its parts in plain doubles, which stay in registers where the step
+  // inlines it; every other case goes through one call.
   static Value add(Value a, Value b) {
-    if (a.lo == 0.0 && b.lo == 0.0) {
-      const double sum = a.hi + b.hi;
-      const double error = two_sum_error(a.hi, b.hi, sum);
-      if (error == 0.0) return {sum, 0.0};
-      if (fits_below(sum, error)) return {sum, error};
+    double hi = a.hi + b.hi;
+    double lo = 0.0;
+    if (!(a.lo == 0.0 && b.lo == 0.0 && sum_is_exact(a.hi, b.hi, hi))) [[unlikely]] {
+      double exact_lo = 0.0;
+      hi = add_otherwise(a.hi, a.lo, b.hi, b.lo, exact_lo);
+      lo = exact_lo;
     }
-    return full_add(a, b);
+    return {hi, lo};
   }
 
   static Value subtract(Value a, Value b) {
-    if (a.lo == 0.0 && b.lo == 0.0) {
-      const double difference = a.hi - b.hi;
-      const double error = two_sum_error(a.hi, -b.hi, difference);
-      if (error == 0.0) return {difference, 0.0};
-      if (fits_below(difference, error)) return {difference, error};
+    double hi = a.hi - b.hi;
+    double lo = 0.0;
+    if (!(a.lo == 0.0 && b.lo == 0.0 && difference_is_exact(a.hi, b.hi, hi))) [[unlikely]] {
+      double exact_lo = 0.0;
+      hi = subtract_otherwise(a.hi, a.lo, b.hi, b.lo, exact_lo);
+      lo = exact_lo;
     }
-    return full_subtract(a, b);
+    return {hi, lo};
   }
 
   static Value multiply(Value a, Value b) {
-    if (a.lo == 0.0 && b.lo == 0.0) {
-      const double product = a.hi * b.hi;
-      const double magnitude = std::fabs(product);
-      // Within these bounds no partial product of the error term underflows or overflows.
-      if (magnitude >= 0x1p-968 && magnitude <= 0x1p1000) {
-        const double error = two_product_error(a.hi, b.hi, product);
-        if (error == 0.0) return {product, 0.0};
-        if (fits_below(product, error)) return {product, error};
-      } else if (product == 0.0 && (a.hi == 0.0 || b.hi == 0.0)) {
-        return {product, 0.0};
-      }
+    double hi = a.hi * b.hi;
+    double lo = 0.0;
+    const double magnitude = std::fabs(hi);
+    // Significands with 53 trailing zeros between them, as a temperature's and K's have, make a
+    // product of 53 bits at most: exact unless it overflows or underflows.
+    if (!(a.lo == 0.0 && b.lo == 0.0 && trailing_zeros(a.hi) + trailing_zeros(b.hi) >= 53 &&
+          ((magnitude >= DBL_MIN && magnitude <= DBL_MAX) ||
+           (magnitude == 0.0 && (a.hi == 0.0 || b.hi == 0.0))))) [[unlikely]] {
+      double exact_lo = 0.0;
+      hi = multiply_otherwise(a.hi, a.lo, b.hi, b.lo, exact_lo);
+      lo = exact_lo;
     }
-    return full_multiply(a, b);
+    return {hi, lo};
   }
 
   static Value twice(Value v) {
-    if (std::fabs(v.hi) < 0x1p1023) return {v.hi * 2.0, v.lo * 2.0};
-    return full_twice(v);
+    double hi = v.hi * 2.0;
+    double lo = v.lo * 2.0;
+    if (!(std::fabs(v.hi) < 0x1p1023)) [[unlikely]] {
+      double exact_lo = 0.0;
+      hi = twice_otherwise(v.hi, v.lo, exact_lo);
+      lo = exact_lo;
+    }
+    return {hi, lo};
   }
 
   static float to_single(Value v) {
-    if (v.lo == 0.0) return static_cast<float>(v.hi);
-    std::uint64_t hi_bits = 0;
-    std::memcpy(&hi_bits, &v.hi, sizeof hi_bits);
-    const auto biased = static_cast<int>((hi_bits >> 52) & 0x7FF);
-    // Only where singles are normal; a NaN holding ExtendedBits is outside too.
-    if (biased >= 1023 - 126 && biased < 1023 + 128) {
-      // hi rounds to the same single as hi + lo unless hi lies halfway between two singles.
-      constexpr std::uint64_t BELOW_SINGLE = (std::uint64_t{1} << 29) - 1;
-      if ((hi_bits & BELOW_SINGLE) != (std::uint64_t{1} << 28)) return static_cast<float>(v.hi);
-      const std::uint64_t truncated_bits = hi_bits & ~BELOW_SINGLE;
-      double truncated = 0.0;
-      std::memcpy(&truncated, &truncated_bits, sizeof truncated);
-      const float toward_zero = static_cast<float>(truncated);
-      if ((v.lo > 0.0) != (v.hi > 0.0)) return toward_zero;
-      std::uint32_t single_bits = 0;
-      std::memcpy(&single_bits, &toward_zero, sizeof single_bits);
-      ++single_bits;  // the next single away from zero, infinity after the largest
-      float away = 0.0f;
-      std::memcpy(&away, &single_bits, sizeof away);
-      return away;
-    }
-    return full_to_single(v);
+    if (v.lo == 0.0) [[likely]]
+      return static_cast<float>(v.hi);
+    return single_otherwise(v.hi, v.lo);
   }
 
   // The full software path of each operation; exact for every operand, fast for none.
-  static Value full_add(Value a, Value b);
-  static Value full_subtract(Value a, Value b);
-  static Value full_multiply(Value a, Value b);
-  static Value full_twice(Value v);
-  static float full_to_single(Value v);
+  static Value full_add(Value a, Value b) noexcept;
+  static Value full_subtract(Value a, Value b) noexcept;
+  static Value full_multiply(Value a, Value b) noexcept;
+  static Value full_twice(Value v) noexcept;
+  static float full_to_single(Value v) noexcept;
 
   // The number a Value holds, and back.
-  static ExtendedBits to_bits(Value v);
-  static Value from_bits(ExtendedBits bits);
+  static ExtendedBits to_bits(Value v) noexcept;
+  static Value from_bits(ExtendedBits bits) noexcept;
 
  private:
-  // The exact rounding error of sum = fl(a + b) (Knuth's TwoSum, any order of magnitudes).
-  static double two_sum_error(double a, double b, double sum) {
-    const double b_part = sum - a;
-    const double a_part = sum - b_part;
-    return (a - a_part) + (b - b_part);
+  // Whether fl(a + b) is a + b: then sum - a and sum - b are exact too and give b and a back;
+  // otherwise the one of them that subtracts the larger operand is exact and differs.
+  static bool sum_is_exact(double a, double b, double sum) { return sum - a == b && sum - b == a; }
+  // The same for difference = fl(a - b), the sum of a and -b.
+  static bool difference_is_exact(double a, double b, double difference) {
+    return a - difference == b && difference + b == a;
   }
 
-  // The exact rounding error of product = fl(a * b), where neither overflows nor underflows.
-  static double two_product_error(double a, double b, double product) {
-#if defined(FP_FAST_FMA)
-    return std::fma(a, b, -product);
-#else
-    // Dekker's product: split each factor into halves of 26 bits whose products are exact.
-    constexpr double SPLITTER = 0x1p27 + 1.0;
-    const double a_scaled = SPLITTER * a;
-    const double a_high = a_scaled - (a_scaled - a);
-    const double a_low = a - a_high;
-    const double b_scaled = SPLITTER * b;
-    const double b_high = b_scaled - (b_scaled - b);
-    const double b_low = b - b_high;
-    return a_low * b_low - (((product - a_high * b_high) - a_low * b_high) - a_high * b_low);
-#endif
+  // The trailing zeros of x's 53-bit significand, as if it had its leading bit (so at most 52).
+  static int trailing_zeros(double x) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return std::countr_zero(bits | (std::uint64_t{1} << 52));
   }
 
-  // Whether head + error, with error the rounding error of head, has a 64-bit significand: the
-  // error must be a whole multiple of 2^-63 times head's binade. (Conservative when head is a
-  // power of two and the error lies below it; the full path then decides.)
-  static bool fits_below(double head, double error) {
-    std::uint64_t head_bits = 0;
-    std::memcpy(&head_bits, &head, sizeof head_bits);
-    const std::uint64_t biased = (head_bits >> 52) & 0x7FF;
-    if (biased < 12 || biased == 0x7FF) return false;
-    // Adding 1.5 * 2^52 quanta rounds error to a whole number of quanta.
-    const std::uint64_t rounder_bits = ((biased - 11) << 52) | (std::uint64_t{1} << 51);
-    double rounder = 0.0;
-    std::memcpy(&rounder, &rounder_bits, sizeof rounder);
-    return (error + rounder) - rounder == error;
-  }
+  // The rest of each operation, when its operands are not both doubles or its result in double
+  // was not shown exact. They take and give plain doubles (hi returned, lo set), so that the
+  // fast path's parts need not pass through memory to meet theirs.
+  static double add_otherwise(double a_hi, double a_lo, double b_hi, double b_lo,
+                              double& lo) noexcept;
+  static double subtract_otherwise(double a_hi, double a_lo, double b_hi, double b_lo,
+                                   double& lo) noexcept;
+  static double multiply_otherwise(double a_hi, double a_lo, double b_hi, double b_lo,
+                                   double& lo) noexcept;
+  static double twice_otherwise(double v_hi, double v_lo, double& lo) noexcept;
+  static float single_otherwise(double hi, double lo) noexcept;
 };
 
 }  // namespace tervanok

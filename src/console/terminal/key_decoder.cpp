@@ -19,8 +19,30 @@ const Key UNKNOWN = Key::extended(0);
 
 // The keys that terminals send as sequences, in the order of their scan codes below.
 enum class Named : std::uint8_t {
-  Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, BackTab, None
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PgUp,
+  PgDn,
+  Ins,
+  Del,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  BackTab,
+  None
 };
 
 struct Modifiers {
@@ -46,11 +68,11 @@ struct ScanCodes {
 };
 
 constexpr std::array<ScanCodes, 23> SCAN_CODES = {{
-    {72, 72, 141, 152},   {80, 80, 145, 160},   {75, 75, 115, 155},   {77, 77, 116, 157},
-    {71, 71, 119, 151},   {79, 79, 117, 159},   {73, 73, 132, 153},   {81, 81, 118, 161},
-    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},    {60, 85, 95, 105},
-    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},    {64, 89, 99, 109},
-    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112},   {68, 93, 103, 113},
+    {72, 72, 141, 152},   {80, 80, 145, 160},   {75, 75, 115, 155}, {77, 77, 116, 157},
+    {71, 71, 119, 151},   {79, 79, 117, 159},   {73, 73, 132, 153}, {81, 81, 118, 161},
+    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},  {60, 85, 95, 105},
+    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},  {64, 89, 99, 109},
+    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112}, {68, 93, 103, 113},
     {133, 135, 137, 139}, {134, 136, 138, 140}, {15, 15, 148, 165},
 }};
 
@@ -70,15 +92,26 @@ Named function_key(int index) { return static_cast<Named>(static_cast<int>(Named
 // console.
 Named tilde_key(int number) {
   switch (number) {
-    case 1: case 7: return Named::Home;
-    case 2: return Named::Ins;
-    case 3: return Named::Del;
-    case 4: case 8: return Named::End;
-    case 5: return Named::PgUp;
-    case 6: return Named::PgDn;
-    case 23: return Named::F11;
-    case 24: return Named::F12;
-    default: break;
+    case 1:
+    case 7:
+      return Named::Home;
+    case 2:
+      return Named::Ins;
+    case 3:
+      return Named::Del;
+    case 4:
+    case 8:
+      return Named::End;
+    case 5:
+      return Named::PgUp;
+    case 6:
+      return Named::PgDn;
+    case 23:
+      return Named::F11;
+    case 24:
+      return Named::F12;
+    default:
+      break;
   }
   if (number >= 11 && number <= 15) return function_key(number - 11);
   if (number >= 17 && number <= 21) return function_key(number - 12);
@@ -87,11 +120,20 @@ Named tilde_key(int number) {
 
 Named arrow_key(unsigned char final_byte) {
   switch (final_byte) {
-    case 'A': case 'a': return Named::Up;
-    case 'B': case 'b': return Named::Down;
-    case 'C': case 'c': return Named::Right;
-    case 'D': case 'd': return Named::Left;
-    default: return Named::None;
+    case 'A':
+    case 'a':
+      return Named::Up;
+    case 'B':
+    case 'b':
+      return Named::Down;
+    case 'C':
+    case 'c':
+      return Named::Right;
+    case 'D':
+    case 'd':
+      return Named::Left;
+    default:
+      return Named::None;
   }
 }
 
@@ -117,19 +159,32 @@ Key alt_key(unsigned char c) {
   }
   if (c >= '1' && c <= '9') return Key::extended(static_cast<unsigned char>(120 + (c - '1')));
   switch (c) {
-    case '0': return Key::extended(129);
-    case '-': return Key::extended(130);
-    case '=': return Key::extended(131);
-    case '[': return Key::extended(26);
-    case ']': return Key::extended(27);
-    case ';': return Key::extended(39);
-    case '\'': return Key::extended(40);
-    case '`': return Key::extended(41);
-    case '\\': return Key::extended(43);
-    case ',': return Key::extended(51);
-    case '.': return Key::extended(52);
-    case '/': return Key::extended(53);
-    default: return UNKNOWN;
+    case '0':
+      return Key::extended(129);
+    case '-':
+      return Key::extended(130);
+    case '=':
+      return Key::extended(131);
+    case '[':
+      return Key::extended(26);
+    case ']':
+      return Key::extended(27);
+    case ';':
+      return Key::extended(39);
+    case '\'':
+      return Key::extended(40);
+    case '`':
+      return Key::extended(41);
+    case '\\':
+      return Key::extended(43);
+    case ',':
+      return Key::extended(51);
+    case '.':
+      return Key::extended(52);
+    case '/':
+      return Key::extended(53);
+    default:
+      return UNKNOWN;
   }
 }
 
@@ -283,22 +338,42 @@ class SequenceParser {
     Modifiers mods = from_parameter(n.size() >= 2 ? n[1] : -1);
     mods.alt = mods.alt || alt;
     switch (f) {
-      case 'A': case 'B': case 'C': case 'D':
+      case 'A':
+      case 'B':
+      case 'C':
+      case 'D':
         return named_key(arrow_key(f), mods);
-      case 'a': case 'b': case 'c': case 'd':  // rxvt: shift and an arrow
+      case 'a':
+      case 'b':
+      case 'c':
+      case 'd':  // rxvt: shift and an arrow
         mods.shift = true;
         return named_key(arrow_key(f), mods);
-      case 'H': return named_key(Named::Home, mods);
-      case 'F': return named_key(Named::End, mods);
-      case 'P': case 'Q': case 'R': case 'S':
+      case 'H':
+        return named_key(Named::Home, mods);
+      case 'F':
+        return named_key(Named::End, mods);
+      case 'P':
+      case 'Q':
+      case 'R':
+      case 'S':
         return named_key(function_key(f - 'P'), mods);
-      case 'Z': return named_key(Named::BackTab, mods);
-      case '~': return named_key(tilde_key(n[0]), mods);
+      case 'Z':
+        return named_key(Named::BackTab, mods);
+      case '~':
+        return named_key(tilde_key(n[0]), mods);
       // rxvt puts its modifiers in the final byte.
-      case '$': mods.shift = true; return named_key(tilde_key(n[0]), mods);
-      case '^': mods.ctrl = true; return named_key(tilde_key(n[0]), mods);
-      case '@': mods.ctrl = mods.shift = true; return named_key(tilde_key(n[0]), mods);
-      default: return UNKNOWN;
+      case '$':
+        mods.shift = true;
+        return named_key(tilde_key(n[0]), mods);
+      case '^':
+        mods.ctrl = true;
+        return named_key(tilde_key(n[0]), mods);
+      case '@':
+        mods.ctrl = mods.shift = true;
+        return named_key(tilde_key(n[0]), mods);
+      default:
+        return UNKNOWN;
     }
   }
 
@@ -315,20 +390,35 @@ class SequenceParser {
     const std::size_t length = at + 1;
     // The keypad in its application mode sends its digits and signs this way.
     constexpr std::string_view KEYPAD = "*+,-./0123456789";
-    if (f >= 'j' && f <= 'y') return complete(length, Key::character(static_cast<unsigned char>(KEYPAD[f - 'j'])));
+    if (f >= 'j' && f <= 'y')
+      return complete(length, Key::character(static_cast<unsigned char>(KEYPAD[f - 'j'])));
     switch (f) {
-      case 'A': case 'B': case 'C': case 'D':
+      case 'A':
+      case 'B':
+      case 'C':
+      case 'D':
         return complete(length, named_key(arrow_key(f), mods));
-      case 'a': case 'b': case 'c': case 'd':  // rxvt: ctrl and an arrow
+      case 'a':
+      case 'b':
+      case 'c':
+      case 'd':  // rxvt: ctrl and an arrow
         mods.ctrl = true;
         return complete(length, named_key(arrow_key(f), mods));
-      case 'H': return complete(length, named_key(Named::Home, mods));
-      case 'F': return complete(length, named_key(Named::End, mods));
-      case 'P': case 'Q': case 'R': case 'S':
+      case 'H':
+        return complete(length, named_key(Named::Home, mods));
+      case 'F':
+        return complete(length, named_key(Named::End, mods));
+      case 'P':
+      case 'Q':
+      case 'R':
+      case 'S':
         return complete(length, named_key(function_key(f - 'P'), mods));
-      case 'M': return complete(length, Key::character('\r'));
-      case 'X': return complete(length, Key::character('='));
-      default: return complete(length, UNKNOWN);
+      case 'M':
+        return complete(length, Key::character('\r'));
+      case 'X':
+        return complete(length, Key::character('='));
+      default:
+        return complete(length, UNKNOWN);
     }
   }
 
@@ -364,11 +454,10 @@ void KeyDecoder::decode(std::vector<Key>& keys, bool timed_out) {
     if (!parsed.complete) {
       if (!timed_out) break;
       // Nothing more is coming: the bytes are what they are so far.
-      if (static_cast<unsigned char>(rest[0]) != ESC) {
-        parsed = complete(rest.size(), UNKNOWN);
-      } else if (rest.size() == 1 || static_cast<unsigned char>(rest[1]) == ESC) {
+      const bool escape = static_cast<unsigned char>(rest[0]) == ESC;
+      if (escape && (rest.size() == 1 || static_cast<unsigned char>(rest[1]) == ESC)) {
         parsed = complete(1, Key::character(ESC));
-      } else if (rest.size() == 2) {
+      } else if (escape && rest.size() == 2) {
         parsed = complete(2, alt_key(static_cast<unsigned char>(rest[1])));
       } else {
         parsed = complete(rest.size(), UNKNOWN);

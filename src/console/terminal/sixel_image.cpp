@@ -38,7 +38,8 @@ std::string encode_sixel(const Screen& screen, int scale) {
   }
   std::array<unsigned char, 3 * 4> palette{};
   for (std::size_t attribute = 0; attribute < 4; ++attribute) {
-    const std::uint32_t rgb = CONSOLE_RGB[static_cast<std::size_t>(screen.palette(static_cast<int>(attribute)))];
+    const std::uint32_t rgb =
+        CONSOLE_RGB[static_cast<std::size_t>(screen.palette(static_cast<int>(attribute)))];
     palette[3 * attribute] = static_cast<unsigned char>(rgb >> 16);
     palette[3 * attribute + 1] = static_cast<unsigned char>(rgb >> 8);
     palette[3 * attribute + 2] = static_cast<unsigned char>(rgb);

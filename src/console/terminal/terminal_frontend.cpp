@@ -294,8 +294,8 @@ class TerminalFrontend final : public Frontend {
     termios raw = saved;
     // Every key a byte of its own, Ctrl+C, Ctrl+Z and Ctrl+S among them; nothing echoed, nothing
     // added to what is written.
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                          ICRNL | IXON);
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -353,7 +353,8 @@ class TerminalFrontend final : public Frontend {
     for (;;) {
       const ssize_t n = ::read(tty_, buffer.data(), buffer.size());
       if (n > 0) {
-        decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), since_start(now), keys);
+        decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)),
+                      since_start(now), keys);
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
@@ -365,7 +366,8 @@ class TerminalFrontend final : public Frontend {
 
   // Sleeps until input, a signal, the deadline or the moment a waiting Esc becomes a key.
   void wait_until(Clock::time_point deadline, Clock::time_point now) {
-    if (const std::optional<Millis> esc = decoder_.deadline()) deadline = std::min(deadline, started_ + *esc);
+    if (const std::optional<Millis> esc = decoder_.deadline())
+      deadline = std::min(deadline, started_ + *esc);
     int timeout = -1;
     if (deadline != Clock::time_point::max()) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
@@ -468,8 +470,8 @@ class TerminalFrontend final : public Frontend {
   TerminalTraits traits_;
   TerminalSize size_;
   KeyDecoder decoder_;
-  std::vector<Key> early_keys_;  // typed while the terminal was being asked about itself
-  std::unique_ptr<Screen> screen_;  // the screen last shown, for redrawing after a resize
+  std::vector<Key> early_keys_;           // typed while the terminal was being asked about itself
+  std::unique_ptr<Screen> screen_;        // the screen last shown, for redrawing after a resize
   std::unique_ptr<Screen> sixel_screen_;  // the screen last sent as a sixel image
   Layout layout_;
   TermFrame frame_;
@@ -482,14 +484,17 @@ class TerminalFrontend final : public Frontend {
   std::array<struct sigaction, HANDLED.size()> old_actions_{};
 };
 
-std::string system_error(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string system_error(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
 
 }  // namespace
 
 std::unique_ptr<Frontend> start_terminal(std::string& why) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    why = "tervanok: standard input and output are not a terminal, so there is nothing to show the "
-          "program on (--ui=none runs it without one)";
+    why =
+        "tervanok: standard input and output are not a terminal, so there is nothing to show the "
+        "program on (--ui=none runs it without one)";
     return nullptr;
   }
   if (g_shared.active) {
@@ -521,8 +526,9 @@ std::unique_ptr<Frontend> start_terminal(std::string& why) {
   try {
     frontend->ask_terminal();
   } catch (const ProgramEnd& end) {
-    why = end.reason == EndReason::Signalled ? "tervanok: a signal ended the program as it started"
-                                             : "tervanok: the terminal went away as the program started";
+    why = end.reason == EndReason::Signalled
+              ? "tervanok: a signal ended the program as it started"
+              : "tervanok: the terminal went away as the program started";
     return nullptr;
   }
   return frontend;

@@ -69,7 +69,8 @@ void compose_text(const Screen& screen, const Layout& layout, bool utf8, FrameBu
   for (int row = 0; row < layout.rows; ++row) {
     for (int column = 0; column < layout.columns; ++column) {
       const Cell& cell = screen.cell(row + 1, column + 1);
-      out.put(layout.top + row, layout.left + column, TermCell{shown_char(cell.ch, utf8), cell.fg, cell.bg});
+      out.put(layout.top + row, layout.left + column,
+              TermCell{shown_char(cell.ch, utf8), cell.fg, cell.bg});
     }
   }
   TermFrame& frame = out.frame();
@@ -88,7 +89,8 @@ void compose_blocks(const Screen& screen, const Layout& layout, bool utf8, Frame
   std::vector<std::uint8_t> narrowed(static_cast<std::size_t>(width * Screen::HEIGHT), 0);
   for (int y = 0; y < Screen::HEIGHT; ++y) {
     for (int x = 0; x < Screen::WIDTH; ++x) {
-      std::uint8_t& block = narrowed[static_cast<std::size_t>(y * width + x * width / Screen::WIDTH)];
+      std::uint8_t& block =
+          narrowed[static_cast<std::size_t>(y * width + x * width / Screen::WIDTH)];
       block = stronger(block, screen.pixel(x, y));
     }
   }
@@ -126,16 +128,18 @@ void compose_blocks(const Screen& screen, const Layout& layout, bool utf8, Frame
   const std::uint8_t ink = colour(Screen::DEFAULT_ATTRIBUTE);
   const std::uint8_t paper = colour(0);
   for (int row = 1; row <= Screen::ROWS; ++row) {
-    const int top = ((row - 1) * Screen::GLYPH_SIZE * layout.rows + Screen::HEIGHT / 2) / Screen::HEIGHT;
-    const int bottom =
-        std::max(top + 1, (row * Screen::GLYPH_SIZE * layout.rows + Screen::HEIGHT / 2) / Screen::HEIGHT);
+    const int top =
+        ((row - 1) * Screen::GLYPH_SIZE * layout.rows + Screen::HEIGHT / 2) / Screen::HEIGHT;
+    const int bottom = std::max(
+        top + 1, (row * Screen::GLYPH_SIZE * layout.rows + Screen::HEIGHT / 2) / Screen::HEIGHT);
     for (int column = 1; column <= Screen::GRAPHICS_COLUMNS; ++column) {
       const unsigned char ch = screen.cell(row, column).ch;
       if (ch == ' ' || ch == 0) continue;
       const int left = (column - 1) * Screen::GLYPH_SIZE * width / Screen::WIDTH;
       const int right = column * Screen::GLYPH_SIZE * width / Screen::WIDTH;
       for (int r = top; r < bottom; ++r) {
-        for (int c = left; c < right; ++c) out.put(layout.top + r, layout.left + c, TermCell{U' ', paper, paper});
+        for (int c = left; c < right; ++c)
+          out.put(layout.top + r, layout.left + c, TermCell{U' ', paper, paper});
       }
       out.put(layout.top + top, layout.left + left, TermCell{shown_char(ch, utf8), ink, paper});
     }
@@ -164,7 +168,9 @@ void compose_too_small(const Screen& screen, const TerminalSize& size, FrameBuil
 void compose_lines(const Screen& screen, bool utf8, FrameBuilder& out) {
   for (int row = 0; row < Screen::ROWS; ++row) {
     for (int column = 0; column < screen.columns(); ++column) {
-      out.put(row, column, TermCell{shown_char(screen.cell(row + 1, column + 1).ch, utf8), DEFAULT_COLOUR, DEFAULT_COLOUR});
+      out.put(row, column,
+              TermCell{shown_char(screen.cell(row + 1, column + 1).ch, utf8), DEFAULT_COLOUR,
+                       DEFAULT_COLOUR});
     }
   }
 }
@@ -189,7 +195,8 @@ constexpr int nearest_of_256(std::uint32_t rgb) {
     } else {
       cr = cg = cb = 8 + 10 * (index - 232);
     }
-    const long distance = long{r - cr} * (r - cr) + long{g - cg} * (g - cg) + long{b - cb} * (b - cb);
+    const long distance =
+        long{r - cr} * (r - cr) + long{g - cg} * (g - cg) + long{b - cb} * (b - cb);
     if (best_distance < 0 || distance < best_distance) {
       best = index;
       best_distance = distance;
@@ -317,7 +324,8 @@ std::string row_line(const TermFrame& frame, int row, bool utf8) {
 
 // A dumb terminal gets a transcript: every row that has changed and is not blank, as a line.
 std::string encode_lines(const TermFrame* shown, const TermFrame& next, bool utf8) {
-  const bool comparable = shown != nullptr && shown->columns == next.columns && shown->rows == next.rows;
+  const bool comparable =
+      shown != nullptr && shown->columns == next.columns && shown->rows == next.rows;
   int last = next.rows - 1;
   while (last >= 0 && row_line(next, last, utf8).empty()) --last;
   std::string out;
@@ -352,8 +360,8 @@ TerminalTraits traits_from_environment(const char* term, const char* colorterm, 
   }
   // The terminals that have no colour: the old video terminals and the -m / -mono entries.
   constexpr std::string_view MONO[] = {"vt52", "vt100", "vt102", "vt220", "vt320", "vt420"};
-  if (std::find(std::begin(MONO), std::end(MONO), name) != std::end(MONO) || ends_with(name, "-m") ||
-      ends_with(name, "-mono")) {
+  if (std::find(std::begin(MONO), std::end(MONO), name) != std::end(MONO) ||
+      ends_with(name, "-m") || ends_with(name, "-mono")) {
     traits.colours = ColourDepth::Mono;
   } else if (colour == "truecolor" || colour == "24bit" || ends_with(name, "-direct")) {
     traits.colours = ColourDepth::TrueColour;
@@ -387,7 +395,8 @@ Layout choose_layout(const Screen& screen, const TerminalTraits& traits, const T
   };
   if (screen.mode() == ScreenMode::Text) {
     if (size.columns >= screen.columns()) {
-      if (size.rows >= Screen::ROWS) return centre(LayoutKind::Text, screen.columns(), Screen::ROWS);
+      if (size.rows >= Screen::ROWS)
+        return centre(LayoutKind::Text, screen.columns(), Screen::ROWS);
       if (size.rows == Screen::ROWS - 1 && row_is_blank(screen, Screen::ROWS)) {
         return centre(LayoutKind::Text, screen.columns(), Screen::ROWS - 1);
       }
@@ -426,8 +435,10 @@ TermFrame compose(const Screen& screen, const Layout& layout, const TerminalSize
     return std::move(out.frame());
   }
   // Around the screen, the border: black beside text, the background's colour beside graphics.
-  const auto surround = static_cast<std::uint8_t>(screen.mode() == ScreenMode::Graphics ? screen.border() : 0);
-  const TermCell fill = layout.kind == LayoutKind::TooSmall ? TermCell{} : TermCell{U' ', surround, surround};
+  const auto surround =
+      static_cast<std::uint8_t>(screen.mode() == ScreenMode::Graphics ? screen.border() : 0);
+  const TermCell fill =
+      layout.kind == LayoutKind::TooSmall ? TermCell{} : TermCell{U' ', surround, surround};
   FrameBuilder out(size.columns, size.rows, fill);
   switch (layout.kind) {
     case LayoutKind::Text:
@@ -452,7 +463,8 @@ TermFrame compose(const Screen& screen, const Layout& layout, const TerminalSize
   return std::move(out.frame());
 }
 
-std::string encode_cells(const TermFrame* shown, const TermFrame& next, const TerminalTraits& traits) {
+std::string encode_cells(const TermFrame* shown, const TermFrame& next,
+                         const TerminalTraits& traits) {
   if (!traits.addressable) return encode_lines(shown, next, traits.utf8);
   std::string out;
   const bool full = shown == nullptr || shown->columns != next.columns || shown->rows != next.rows;

@@ -92,6 +92,7 @@ TermFrame compose(const Screen& screen, const Layout& layout, const TerminalSize
 
 // The bytes that take the terminal from `shown` (null when unknown: everything is drawn) to
 // `next`, writing only the cells that look different.
-std::string encode_cells(const TermFrame* shown, const TermFrame& next, const TerminalTraits& traits);
+std::string encode_cells(const TermFrame* shown, const TermFrame& next,
+                         const TerminalTraits& traits);
 
 }  // namespace tervanok

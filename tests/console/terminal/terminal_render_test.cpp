@@ -27,7 +27,8 @@ TerminalTraits with_colours(ColourDepth depth) {
 // A fresh terminal of that size after the screen has been drawn on it.
 VtModel drawn(const Screen& screen, TerminalSize size, const TerminalTraits& traits = {}) {
   VtModel terminal(size.columns, size.rows);
-  terminal.apply(encode_cells(nullptr, compose(screen, choose_layout(screen, traits, size), size, traits), traits));
+  terminal.apply(encode_cells(
+      nullptr, compose(screen, choose_layout(screen, traits, size), size, traits), traits));
   return terminal;
 }
 
@@ -65,7 +66,8 @@ void point(Screen& screen, int x, int y, int attribute) {
 // The colour a half-block terminal shows for the upper or lower half of a cell.
 int half_colour(const VtCell& cell, bool upper) {
   if (cell.ch == U'\u2580' && upper) return cell.fg;
-  EXPECT_TRUE(cell.ch == U' ' || cell.ch == U'\u2580') << "cell holds " << static_cast<long>(cell.ch);
+  EXPECT_TRUE(cell.ch == U' ' || cell.ch == U'\u2580')
+      << "cell holds " << static_cast<long>(cell.ch);
   return cell.bg;
 }
 
@@ -83,7 +85,8 @@ const std::vector<Tier> TIERS = {{320, 100}, {160, 50}, {80, 25}, {80, 24}};
 
 TEST(TerminalRender, TextCellsInExactColours) {
   const Screen screen = text_screen();
-  for (const ColourDepth depth : {ColourDepth::Ansi16, ColourDepth::Palette256, ColourDepth::TrueColour}) {
+  for (const ColourDepth depth :
+       {ColourDepth::Ansi16, ColourDepth::Palette256, ColourDepth::TrueColour}) {
     const VtModel terminal = drawn(screen, {80, 25}, with_colours(depth));
     int wrong = 0;
     for (int row = 1; row <= Screen::ROWS; ++row) {
@@ -167,15 +170,27 @@ TEST(TerminalRender, LayoutFitsTheTerminal) {
       {"text, the common size", text, {}, {80, 25}, {LayoutKind::Text, 0, 0, 80, 25}},
       {"text, centred", text, {}, {100, 30}, {LayoutKind::Text, 10, 2, 80, 25}},
       {"text, 24 rows while row 25 is blank", text, {}, {80, 24}, {LayoutKind::Text, 0, 0, 80, 24}},
-      {"text, 24 rows but row 25 written", text_on_row_25, {}, {80, 24}, {LayoutKind::TooSmall, 0, 0, 80, 24}},
+      {"text, 24 rows but row 25 written",
+       text_on_row_25,
+       {},
+       {80, 24},
+       {LayoutKind::TooSmall, 0, 0, 80, 24}},
       {"text, too narrow", text, {}, {79, 25}, {LayoutKind::TooSmall, 0, 0, 79, 25}},
       {"graphics, every pixel", graphics, {}, {320, 100}, {LayoutKind::Blocks, 0, 0, 320, 100}},
       {"graphics, half", graphics, {}, {200, 60}, {LayoutKind::Blocks, 20, 5, 160, 50}},
       {"graphics, a quarter", graphics, {}, {159, 49}, {LayoutKind::Blocks, 39, 12, 80, 25}},
       {"graphics, 80 x 24", graphics, {}, {80, 24}, {LayoutKind::Blocks, 0, 0, 80, 24}},
       {"graphics, too small", graphics, {}, {79, 30}, {LayoutKind::TooSmall, 0, 0, 79, 30}},
-      {"sixel, twice the size", graphics, sixel, {100, 30, 800, 600}, {LayoutKind::Sixel, 10, 5, 80, 20, 2}},
-      {"sixel, no pixel size known", graphics, sixel, {100, 30}, {LayoutKind::Blocks, 10, 2, 80, 25}},
+      {"sixel, twice the size",
+       graphics,
+       sixel,
+       {100, 30, 800, 600},
+       {LayoutKind::Sixel, 10, 5, 80, 20, 2}},
+      {"sixel, no pixel size known",
+       graphics,
+       sixel,
+       {100, 30},
+       {LayoutKind::Blocks, 10, 2, 80, 25}},
       {"sixel terminal, text", text, sixel, {80, 25, 640, 400}, {LayoutKind::Text, 0, 0, 80, 25}},
       {"dumb terminal", text, dumb, {80, 25}, {LayoutKind::Lines, 0, 0, 80, 25}},
   };
@@ -186,7 +201,8 @@ TEST(TerminalRender, LayoutFitsTheTerminal) {
                                  << got.rows << " scale " << got.scale;
     if (c.layout.kind == LayoutKind::TooSmall) {
       const std::string message = drawn(c.screen, c.size, c.traits).row_text(0);
-      EXPECT_EQ(message.rfind("The terminal is too small for tervanok: it needs ", 0), 0U) << message;
+      EXPECT_EQ(message.rfind("The terminal is too small for tervanok: it needs ", 0), 0U)
+          << message;
     }
   }
 }
@@ -227,15 +243,19 @@ TEST(TerminalRender, NoThinLineIsLostInAnyTier) {
   screen.draw_line(Point{0, 101}, Point{319, 101}, 1);  // a trace of the profile, over it
   for (const Tier tier : TIERS) {
     const VtModel terminal = drawn(screen, {tier.columns, tier.rows});
-    const auto at = [&](int x, int y) { return shown_pixel(terminal, tier.columns, tier.rows, x, y); };
+    const auto at = [&](int x, int y) {
+      return shown_pixel(terminal, tier.columns, tier.rows, x, y);
+    };
     for (int x = 0; x < Screen::WIDTH; ++x) {
       ASSERT_EQ(at(x, 101), 12) << tier.columns << " x " << tier.rows << ", x " << x;
       ASSERT_EQ(at(x, 150), x * tier.columns / Screen::WIDTH == tier.columns - 1 ? 10 : 1)
           << tier.columns << " x " << tier.rows << ", x " << x;
     }
     for (int y = 0; y < Screen::HEIGHT; ++y) {
-      const bool on_trace = y * 2 * tier.rows / Screen::HEIGHT == 101 * 2 * tier.rows / Screen::HEIGHT;
-      ASSERT_EQ(at(319, y), on_trace ? 12 : 10) << tier.columns << " x " << tier.rows << ", y " << y;
+      const bool on_trace =
+          y * 2 * tier.rows / Screen::HEIGHT == 101 * 2 * tier.rows / Screen::HEIGHT;
+      ASSERT_EQ(at(319, y), on_trace ? 12 : 10)
+          << tier.columns << " x " << tier.rows << ", y " << y;
     }
   }
 }
@@ -256,7 +276,8 @@ TEST(TerminalRender, EveryPixelAsItIsAt320By100) {
 
 TEST(TerminalRender, ReportTextStaysReadableOverThePlot) {
   Screen screen = graphics_screen();
-  for (int y = 8; y < 16; y += 3) screen.draw_line(Point{0, static_cast<double>(y)}, Point{319, static_cast<double>(y)}, 1);
+  for (int y = 8; y < 16; y += 3)
+    screen.draw_line(Point{0, static_cast<double>(y)}, Point{319, static_cast<double>(y)}, 1);
   screen.draw_line(Point{20, 0}, Point{20, 199}, 2);
   screen.print_text("", PrintEnd::Newline);
   screen.print_text("Overflow in module", PrintEnd::Stay);  // on text row 2
@@ -270,7 +291,8 @@ TEST(TerminalRender, ReportTextStaysReadableOverThePlot) {
   for (const Case& c : {Case{{160, 50}, 2, 4}, Case{{80, 25}, 1, 2}, Case{{80, 24}, 1, 2}}) {
     const VtModel terminal = drawn(screen, {c.tier.columns, c.tier.rows});
     std::string expected;
-    for (const char ch : text) expected += ch + std::string(static_cast<std::size_t>(c.step - 1), ' ');
+    for (const char ch : text)
+      expected += ch + std::string(static_cast<std::size_t>(c.step - 1), ' ');
     EXPECT_EQ(terminal.row_text(c.row).substr(0, expected.size()), expected) << c.tier.columns;
     for (std::size_t k = 0; k < text.size(); ++k) {
       const VtCell& cell = terminal.at(c.row, static_cast<int>(k) * c.step);
@@ -382,7 +404,8 @@ TEST(TerminalRender, TraitsFromTheEnvironment) {
   const std::vector<Case> cases = {
       {"xterm", nullptr, nullptr, "en_GB.UTF-8", true, ColourDepth::Ansi16, true, true},
       {"xterm-256color", nullptr, nullptr, "C.utf8", true, ColourDepth::Palette256, true, true},
-      {"xterm-256color", "truecolor", "C", "en_GB.UTF-8", true, ColourDepth::TrueColour, false, true},
+      {"xterm-256color", "truecolor", "C", "en_GB.UTF-8", true, ColourDepth::TrueColour, false,
+       true},
       {"screen", "24bit", nullptr, nullptr, true, ColourDepth::TrueColour, false, true},
       {"vt100", nullptr, nullptr, nullptr, true, ColourDepth::Mono, false, false},
       {"xterm-mono", nullptr, nullptr, nullptr, true, ColourDepth::Mono, false, false},
@@ -390,8 +413,10 @@ TEST(TerminalRender, TraitsFromTheEnvironment) {
       {nullptr, nullptr, nullptr, nullptr, false, ColourDepth::Mono, false, false},
   };
   for (const Case& c : cases) {
-    const TerminalTraits traits = traits_from_environment(c.term, c.colorterm, c.lc_all, nullptr, c.lang);
-    const std::string what = std::string(c.term ? c.term : "(unset)") + " " + (c.colorterm ? c.colorterm : "");
+    const TerminalTraits traits =
+        traits_from_environment(c.term, c.colorterm, c.lc_all, nullptr, c.lang);
+    const std::string what =
+        std::string(c.term ? c.term : "(unset)") + " " + (c.colorterm ? c.colorterm : "");
     EXPECT_EQ(traits.addressable, c.addressable) << what;
     EXPECT_EQ(traits.colours, c.colours) << what;
     EXPECT_EQ(traits.utf8, c.utf8) << what;

@@ -16,8 +16,8 @@ namespace tervanok::testing {
 
 // The 256-colour index we expect for each console colour: the nearest of the fixed cube and
 // grey ramp, worked out by hand.
-inline constexpr std::array<int, 16> EXPECTED_256 = {16,  19,  34,  37,  124, 127, 130, 248,
-                                                     240, 63,  83,  87,  203, 207, 227, 231};
+inline constexpr std::array<int, 16> EXPECTED_256 = {16,  19, 34, 37, 124, 127, 130, 248,
+                                                     240, 63, 83, 87, 203, 207, 227, 231};
 
 struct VtCell {
   char32_t ch = U' ';
@@ -90,7 +90,8 @@ class VtModel {
 
  private:
   void put(char32_t ch) {
-    ASSERT_TRUE(row_ >= 0 && row_ < rows_ && column_ >= 0 && column_ < columns_) << "off the terminal";
+    ASSERT_TRUE(row_ >= 0 && row_ < rows_ && column_ >= 0 && column_ < columns_)
+        << "off the terminal";
     cells_[static_cast<std::size_t>(row_ * columns_ + column_)] = VtCell{ch, fg_, bg_, reverse_};
     ++written_;
     if (column_ + 1 < columns_) ++column_;  // no wrapping, as the renderer asks
@@ -183,7 +184,8 @@ class VtModel {
           colour = from_256(n[i + 2]);
           i += 2;
         } else if (n[i + 1] == 2 && i + 4 < n.size()) {
-          colour = from_rgb(static_cast<std::uint32_t>((n[i + 2] << 16) | (n[i + 3] << 8) | n[i + 4]));
+          colour =
+              from_rgb(static_cast<std::uint32_t>((n[i + 2] << 16) | (n[i + 3] << 8) | n[i + 4]));
           i += 4;
         }
         (p == 38 ? fg_ : bg_) = colour;

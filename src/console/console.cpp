@@ -20,6 +20,7 @@ constexpr CodeLocation AT_LINE{0x0F2C, 0x02C5};
 constexpr CodeLocation AT_POINT{0x0F2C, 0x0302};
 
 constexpr auto SHOW_INTERVAL = std::chrono::milliseconds(16);
+constexpr auto MAX_CATCH_UP = std::chrono::milliseconds(50);
 // The clock is read only every so many polls: a poll must cost next to nothing.
 constexpr std::uint32_t POLLS_PER_CLOCK_READ = 64;
 
@@ -118,6 +119,7 @@ Key Console::poll_key() {
 void Console::pace_poll() {
   show_now_and_then();
   Clock::time_point now = Clock::now();
+  if (next_step_ == Clock::time_point{}) next_step_ = now;  // the first paced step
   while (keys_.empty() && now < next_step_) {
     // A key ends the wait at once, so a paced run stops as promptly as an unpaced one.
     if (frontend_.wait_for_input(keys_, next_step_) == InputWait::Closed) {
@@ -125,7 +127,9 @@ void Console::pace_poll() {
     }
     now = Clock::now();
   }
-  next_step_ = std::max(next_step_, now) +
+  // A step made late by a timer's coarseness is made up by the next ones, so the pace holds on
+  // average; after a long stall (a busy machine) the pace starts afresh rather than rushing.
+  next_step_ = std::max(next_step_, now - MAX_CATCH_UP) +
                std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / options_.pace;
 }
 

@@ -1,6 +1,7 @@
 // Turns the bytes that a terminal sends into the console's keys: pure, with the time passed in.
 #include "console/terminal/key_decoder.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -302,14 +303,14 @@ class SequenceParser {
       return complete(start + 2,
                       f >= 'A' && f <= 'E' ? named_key(function_key(f - 'A'), mods) : UNKNOWN);
     }
+    // Never read past the longest sequence, so that how the bytes came makes no difference.
+    const std::size_t end = std::min(s.size(), LONGEST_SEQUENCE);
     std::size_t at = start;
-    while (at < s.size() && s[at] >= 0x30 && s[at] <= 0x3F) ++at;
+    while (at < end && s[at] >= 0x30 && s[at] <= 0x3F) ++at;
     const std::size_t parameters_end = at;
     // rxvt ends its shifted keys with '$', which would otherwise be an intermediate byte.
-    while (at < s.size() && s[at] >= 0x20 && s[at] <= 0x2F && s[at] != '$') ++at;
-    if (at >= s.size()) {
-      return at >= LONGEST_SEQUENCE ? complete(at, UNKNOWN) : incomplete();
-    }
+    while (at < end && s[at] >= 0x20 && s[at] <= 0x2F && s[at] != '$') ++at;
+    if (at >= end) return at >= LONGEST_SEQUENCE ? complete(at, UNKNOWN) : incomplete();
     const auto f = static_cast<unsigned char>(s[at]);
     if ((f < 0x40 || f > 0x7E) && f != '$') return broken(s, start, at, alt);
     const Key key = csi_key(s.substr(start, parameters_end - start),
@@ -379,9 +380,10 @@ class SequenceParser {
 
   // Single shift 3: Esc O and one byte, with a modifier in between on some terminals.
   static Parsed parse_ss3(std::string_view s, std::size_t start, bool alt) {
+    const std::size_t end = std::min(s.size(), LONGEST_SEQUENCE);
     std::size_t at = start;
-    while (at < s.size() && ((s[at] >= '0' && s[at] <= '9') || s[at] == ';')) ++at;
-    if (at >= s.size()) return at >= LONGEST_SEQUENCE ? complete(at, UNKNOWN) : incomplete();
+    while (at < end && ((s[at] >= '0' && s[at] <= '9') || s[at] == ';')) ++at;
+    if (at >= end) return at >= LONGEST_SEQUENCE ? complete(at, UNKNOWN) : incomplete();
     const auto f = static_cast<unsigned char>(s[at]);
     if (f < 0x20 || f >= 0x7F) return broken(s, start, at, alt);
     const std::vector<int> n = numbers(s.substr(start, at - start));

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -50,7 +51,8 @@ const std::string LEFT_QUESTION = INDENT + "Left Side  (I)nsulated  or  (F)ixed 
 // A shell around it notes the terminal's modes before, the exit status, and the modes after.
 class Session {
  public:
-  Session() {
+  // `first` is a shell command run just before the program, in the shell that becomes it.
+  explicit Session(const std::string& first = "") {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     socket_ = "tervanok-" + std::to_string(::getpid()) + "-" + name;
     folder_ = fs::temp_directory_path() / socket_;
@@ -60,7 +62,7 @@ class Session {
     std::ofstream(folder_ / "tmux.conf") << "set -g status off\n";
     // The program keeps the pid of the shell that execs it, so the test can signal it.
     std::ofstream(folder_ / "program.sh")
-        << "echo $$ > " << in_folder("pid") << "\nexec env LC_ALL=C.UTF-8 "
+        << first << "\necho $$ > " << in_folder("pid") << "\nexec env LC_ALL=C.UTF-8 "
         << quoted(TERVANOK_BINARY) << " --ui=terminal\n";
     std::ofstream(folder_ / "run.sh")
         << "stty -a > " << in_folder("before") << "\nsh " << in_folder("program.sh")
@@ -182,6 +184,27 @@ TEST(TerminalSession, WholeRunAndTheTerminalPutBack) {
       20s));
   EXPECT_EQ(session.status(), "0");
   session.expect_terminal_put_back();
+}
+
+// Whether the process has ended, even if nobody has collected it yet.
+bool process_ended(int pid) {
+  if (::kill(pid, 0) != 0) return errno == ESRCH;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pid_field;
+  std::string name;
+  std::string state;
+  stat >> pid_field >> name >> state;
+  return state == "Z" || state == "X";
+}
+
+TEST(TerminalSession, TerminalGoingAwayEndsTheRun) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  // SIGHUP ignored, as under nohup: only the failing terminal itself can end the run.
+  const Session session("trap '' HUP");
+  ASSERT_TRUE(session.wait_for_row(22, LEFT_QUESTION)) << session.shown();
+  const int pid = session.program_pid();
+  session.tmux("kill-server");
+  EXPECT_TRUE(Session::wait_for([&] { return process_ended(pid); })) << "the program runs on";
 }
 
 TEST(TerminalSession, SigtermDuringTheProfileEntryPutsTheTerminalBack) {

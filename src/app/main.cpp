@@ -1,5 +1,6 @@
 // The program's entry: the command line, the choice of front end, the run and its exit status.
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "app/output_file.hpp"
 #include "app/png_file.hpp"
 #include "app/profile_log.hpp"
+#include "app/run_watch.hpp"
 #include "console/console.hpp"
 #include "console/screen_image.hpp"
 #include "driver/run.hpp"
@@ -21,28 +23,6 @@
 
 namespace tervanok {
 namespace {
-
-// What the command line watches of a run: the profile log and the stop key of --stop-after.
-class RunWatch final : public RunObserver {
- public:
-  RunWatch(Console& console, RowFile* log, int stop_after)
-      : console_(console), log_(log), stop_after_(stop_after) {}
-
-  void profile_entered(const RunState& state) override {
-    if (log_) log_->write_row(profile_log_row(0, 0, state));
-  }
-
-  void batch_traced(int batch, long steps, const RunState& state) override {
-    if (log_) log_->write_row(profile_log_row(batch, steps, state));
-    // The key arrives while the trace is on the screen, so the poll before the next step finds it.
-    if (batch == stop_after_) console_.press_key(Key::character(' '));
-  }
-
- private:
-  Console& console_;
-  RowFile* log_;
-  int stop_after_;
-};
 
 int run(const Options& options) {
   std::unique_ptr<RowFile> log;
@@ -72,7 +52,9 @@ int run(const Options& options) {
       choice.interactive ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(0);
   Console console(frontend, console_options);
   for (const Key key : options.keys) console.press_key(key);
-  RunWatch watch(console, log.get(), options.stop_after);
+  std::function<void(std::string_view)> write_row;
+  if (log) write_row = [&log](std::string_view row) { log->write_row(row); };
+  RunWatch watch(console, write_row, options.stop_after);
 
   int status = 0;
   std::optional<EndReason> reason;

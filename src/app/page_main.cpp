@@ -7,6 +7,7 @@
 
 #include "app/options.hpp"
 #include "app/profile_log.hpp"
+#include "app/run_watch.hpp"
 #include "console/browser/browser_frontend.hpp"
 #include "console/console.hpp"
 #include "driver/run.hpp"
@@ -23,28 +24,6 @@ EM_JS(void, page_ended, (const char* reason, int status),
 
 // The page's query asked for something the program does not take.
 EM_JS(void, page_failed, (const char* message), { Module["page"].failed(UTF8ToString(message)); });
-
-// The profile log, and the stop key of stop-after, as the command line's run has them.
-class PageWatch final : public RunObserver {
- public:
-  PageWatch(Console& console, int stop_after) : console_(console), stop_after_(stop_after) {
-    page_log(profile_log_header().c_str());
-  }
-
-  void profile_entered(const RunState& state) override {
-    page_log(profile_log_row(0, 0, state).c_str());
-  }
-
-  void batch_traced(int batch, long steps, const RunState& state) override {
-    page_log(profile_log_row(batch, steps, state).c_str());
-    // The key arrives while the trace is on the screen, so the poll before the next step finds it.
-    if (batch == stop_after_) console_.press_key(Key::character(' '));
-  }
-
- private:
-  Console& console_;
-  int stop_after_;
-};
 
 const char* reason_name(EndReason reason) {
   switch (reason) {
@@ -78,7 +57,10 @@ int run_page(const std::vector<std::string>& args) {
   console_options.fatal_pause = std::chrono::milliseconds(1000);
   Console console(frontend, console_options);
   for (const Key key : parsed.options.keys) console.press_key(key);
-  PageWatch watch(console, parsed.options.stop_after);
+  page_log(profile_log_header().c_str());
+  RunWatch watch(
+      console, [](std::string_view row) { page_log(std::string(row).c_str()); },
+      parsed.options.stop_after);
 
   EndReason reason = EndReason::Stopped;
   int status = 0;

@@ -1,0 +1,28 @@
+// What the command line watches of a run: the rows of the profile log and the stop key of
+// --stop-after.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "console/console.hpp"
+#include "driver/run.hpp"
+
+namespace tervanok {
+
+class RunWatch final : public RunObserver {
+ public:
+  // `write_row` takes each row of the profile log as it is known; empty for no log.
+  RunWatch(Console& console, std::function<void(std::string_view)> write_row, int stop_after)
+      : console_(console), write_row_(std::move(write_row)), stop_after_(stop_after) {}
+
+  void profile_entered(const RunState& state) override;
+  void batch_traced(int batch, long steps, const RunState& state) override;
+
+ private:
+  Console& console_;
+  std::function<void(std::string_view)> write_row_;
+  int stop_after_;
+};
+
+}  // namespace tervanok

@@ -364,69 +364,69 @@ SoftExtended::Value SoftExtended::from_bits(ExtendedBits bits) noexcept {
   return {hi, negative ? -lo : lo};
 }
 
-double SoftExtended::add_otherwise(double a_hi, double a_lo, double b_hi, double b_lo,
-                                   double& lo) noexcept {
-  const Value a{a_hi, a_lo};
-  const Value b{b_hi, b_lo};
+SoftExtended::Value SoftExtended::slow_add(Value a, Value b) noexcept {
   if (a.lo == 0.0 && b.lo == 0.0) {
     const double sum = a.hi + b.hi;
     const double error = two_sum_error(a.hi, b.hi, sum);
-    if (fits_below(sum, error)) {
-      lo = error;
-      return sum;
-    }
+    if (fits_below(sum, error)) return {sum, error};
   }
-  const Value exact = full_add(a, b);
-  lo = exact.lo;
-  return exact.hi;
+  return full_add(a, b);
 }
 
-double SoftExtended::subtract_otherwise(double a_hi, double a_lo, double b_hi, double b_lo,
-                                        double& lo) noexcept {
-  const Value a{a_hi, a_lo};
-  const Value b{b_hi, b_lo};
+SoftExtended::Value SoftExtended::slow_subtract(Value a, Value b) noexcept {
   if (a.lo == 0.0 && b.lo == 0.0) {
     const double difference = a.hi - b.hi;
     const double error = two_sum_error(a.hi, -b.hi, difference);
-    if (fits_below(difference, error)) {
-      lo = error;
-      return difference;
-    }
+    if (fits_below(difference, error)) return {difference, error};
   }
-  const Value exact = full_subtract(a, b);  // b's sign as it is, should b be a NaN
-  lo = exact.lo;
-  return exact.hi;
+  return full_subtract(a, b);  // b's sign as it is, should b be a NaN
 }
 
-double SoftExtended::multiply_otherwise(double a_hi, double a_lo, double b_hi, double b_lo,
-                                        double& lo) noexcept {
-  const Value a{a_hi, a_lo};
-  const Value b{b_hi, b_lo};
+SoftExtended::Value SoftExtended::slow_multiply(Value a, Value b) noexcept {
   if (a.lo == 0.0 && b.lo == 0.0) {
     const double product = a.hi * b.hi;
     const double magnitude = std::fabs(product);
     // Within these bounds no partial product of the error overflows or underflows.
     if (magnitude >= 0x1p-968 && magnitude <= 0x1p1000) {
       const double error = two_product_error(a.hi, b.hi, product);
-      if (error == 0.0 || fits_below(product, error)) {
-        lo = error;
-        return product;
-      }
+      if (error == 0.0 || fits_below(product, error)) return {product, error};
     } else if (product == 0.0 && (a.hi == 0.0 || b.hi == 0.0)) {
-      lo = 0.0;
-      return product;
+      return {product, 0.0};
     }
   }
-  const Value exact = full_multiply(a, b);
-  lo = exact.lo;
-  return exact.hi;
+  return full_multiply(a, b);
 }
 
-double SoftExtended::twice_otherwise(double v_hi, double v_lo, double& lo) noexcept {
-  const Value v{v_hi, v_lo};
-  const Value exact = full_twice(v);
-  lo = exact.lo;
-  return exact.hi;
+double SoftExtended::slow_add_hi(double a_hi, double a_lo, double b_hi, double b_lo) noexcept {
+  return slow_add({a_hi, a_lo}, {b_hi, b_lo}).hi;
+}
+
+double SoftExtended::slow_add_lo(double a_hi, double a_lo, double b_hi, double b_lo) noexcept {
+  return slow_add({a_hi, a_lo}, {b_hi, b_lo}).lo;
+}
+
+double SoftExtended::slow_subtract_hi(double a_hi, double a_lo, double b_hi, double b_lo) noexcept {
+  return slow_subtract({a_hi, a_lo}, {b_hi, b_lo}).hi;
+}
+
+double SoftExtended::slow_subtract_lo(double a_hi, double a_lo, double b_hi, double b_lo) noexcept {
+  return slow_subtract({a_hi, a_lo}, {b_hi, b_lo}).lo;
+}
+
+double SoftExtended::slow_multiply_hi(double a_hi, double a_lo, double b_hi, double b_lo) noexcept {
+  return slow_multiply({a_hi, a_lo}, {b_hi, b_lo}).hi;
+}
+
+double SoftExtended::slow_multiply_lo(double a_hi, double a_lo, double b_hi, double b_lo) noexcept {
+  return slow_multiply({a_hi, a_lo}, {b_hi, b_lo}).lo;
+}
+
+double SoftExtended::slow_twice_hi(double hi, double lo) noexcept {
+  return full_twice({hi, lo}).hi;
+}
+
+double SoftExtended::slow_twice_lo(double hi, double lo) noexcept {
+  return full_twice({hi, lo}).lo;
 }
 
 SoftExtended::Value SoftExtended::full_add(Value a, Value b) noexcept {
@@ -445,7 +445,7 @@ SoftExtended::Value SoftExtended::full_twice(Value v) noexcept {
   return from_bits(multiply_bits(to_bits(v), TWO));
 }
 
-float SoftExtended::single_otherwise(double hi, double lo) noexcept {
+float SoftExtended::slow_to_single(double hi, double lo) noexcept {
   const std::uint64_t hi_bits = bits_of(hi);
   const auto biased = static_cast<int>((hi_bits >> 52) & 0x7FF);
   // Only where singles are normal; a NaN holding ExtendedBits is outside too.

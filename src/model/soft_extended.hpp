@@ -41,14 +41,13 @@ struct SoftExtended {
   static Value widen(float single) { return {static_cast<double>(single), 0.0}; }
 
   // Each fast path keeps its parts in plain doubles, which stay in registers where the step
-  // inlines it; every other case goes through one call.
+  // inlines it.
   static Value add(Value a, Value b) {
     double hi = a.hi + b.hi;
     double lo = 0.0;
     if (!(a.lo == 0.0 && b.lo == 0.0 && sum_is_exact(a.hi, b.hi, hi))) [[unlikely]] {
-      double exact_lo = 0.0;
-      hi = add_otherwise(a.hi, a.lo, b.hi, b.lo, exact_lo);
-      lo = exact_lo;
+      hi = slow_add_hi(a.hi, a.lo, b.hi, b.lo);
+      lo = slow_add_lo(a.hi, a.lo, b.hi, b.lo);
     }
     return {hi, lo};
   }
@@ -57,9 +56,8 @@ struct SoftExtended {
     double hi = a.hi - b.hi;
     double lo = 0.0;
     if (!(a.lo == 0.0 && b.lo == 0.0 && difference_is_exact(a.hi, b.hi, hi))) [[unlikely]] {
-      double exact_lo = 0.0;
-      hi = subtract_otherwise(a.hi, a.lo, b.hi, b.lo, exact_lo);
-      lo = exact_lo;
+      hi = slow_subtract_hi(a.hi, a.lo, b.hi, b.lo);
+      lo = slow_subtract_lo(a.hi, a.lo, b.hi, b.lo);
     }
     return {hi, lo};
   }
@@ -73,9 +71,8 @@ struct SoftExtended {
     if (!(a.lo == 0.0 && b.lo == 0.0 && trailing_zeros(a.hi) + trailing_zeros(b.hi) >= 53 &&
           ((magnitude >= DBL_MIN && magnitude <= DBL_MAX) ||
            (magnitude == 0.0 && (a.hi == 0.0 || b.hi == 0.0))))) [[unlikely]] {
-      double exact_lo = 0.0;
-      hi = multiply_otherwise(a.hi, a.lo, b.hi, b.lo, exact_lo);
-      lo = exact_lo;
+      hi = slow_multiply_hi(a.hi, a.lo, b.hi, b.lo);
+      lo = slow_multiply_lo(a.hi, a.lo, b.hi, b.lo);
     }
     return {hi, lo};
   }
@@ -84,9 +81,8 @@ struct SoftExtended {
     double hi = v.hi * 2.0;
     double lo = v.lo * 2.0;
     if (!(std::fabs(v.hi) < 0x1p1023)) [[unlikely]] {
-      double exact_lo = 0.0;
-      hi = twice_otherwise(v.hi, v.lo, exact_lo);
-      lo = exact_lo;
+      hi = slow_twice_hi(v.hi, v.lo);
+      lo = slow_twice_lo(v.hi, v.lo);
     }
     return {hi, lo};
   }
@@ -94,7 +90,7 @@ struct SoftExtended {
   static float to_single(Value v) {
     if (v.lo == 0.0) [[likely]]
       return static_cast<float>(v.hi);
-    return single_otherwise(v.hi, v.lo);
+    return slow_to_single(v.hi, v.lo);
   }
 
   // The full software path of each operation; exact for every operand, fast for none.
@@ -124,17 +120,29 @@ struct SoftExtended {
     return std::countr_zero(bits | (std::uint64_t{1} << 52));
   }
 
-  // The rest of each operation, when its operands are not both doubles or its result in double
-  // was not shown exact. They take and give plain doubles (hi returned, lo set), so that the
-  // fast path's parts need not pass through memory to meet theirs.
-  static double add_otherwise(double a_hi, double a_lo, double b_hi, double b_lo,
-                              double& lo) noexcept;
-  static double subtract_otherwise(double a_hi, double a_lo, double b_hi, double b_lo,
-                                   double& lo) noexcept;
-  static double multiply_otherwise(double a_hi, double a_lo, double b_hi, double b_lo,
-                                   double& lo) noexcept;
-  static double twice_otherwise(double v_hi, double v_lo, double& lo) noexcept;
-  static float single_otherwise(double hi, double lo) noexcept;
+  // The slow path of each operation, taken when its operands are not both doubles or its result
+  // in double was not shown exact. Each gives one part of the result, so that no structure has
+  // to pass through memory to meet the fast path's parts (the two calls are rare); and each
+  // reads nothing but its arguments and writes nothing, which lets a loop around the fast path
+  // keep its own state in registers across them.
+  [[gnu::const]] static double slow_add_hi(double a_hi, double a_lo, double b_hi,
+                                           double b_lo) noexcept;
+  [[gnu::const]] static double slow_add_lo(double a_hi, double a_lo, double b_hi,
+                                           double b_lo) noexcept;
+  [[gnu::const]] static double slow_subtract_hi(double a_hi, double a_lo, double b_hi,
+                                                double b_lo) noexcept;
+  [[gnu::const]] static double slow_subtract_lo(double a_hi, double a_lo, double b_hi,
+                                                double b_lo) noexcept;
+  [[gnu::const]] static double slow_multiply_hi(double a_hi, double a_lo, double b_hi,
+                                                double b_lo) noexcept;
+  [[gnu::const]] static double slow_multiply_lo(double a_hi, double a_lo, double b_hi,
+                                                double b_lo) noexcept;
+  [[gnu::const]] static double slow_twice_hi(double hi, double lo) noexcept;
+  [[gnu::const]] static double slow_twice_lo(double hi, double lo) noexcept;
+  [[gnu::const]] static float slow_to_single(double hi, double lo) noexcept;
+  static Value slow_add(Value a, Value b) noexcept;
+  static Value slow_subtract(Value a, Value b) noexcept;
+  static Value slow_multiply(Value a, Value b) noexcept;
 };
 
 }  // namespace tervanok

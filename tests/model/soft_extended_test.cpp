@@ -402,8 +402,8 @@ struct PairKind {
 
 std::vector<PairKind> pair_kinds() {
   return {
-      {"Model", 60000, model_pairs},
-      {"AnyMagnitude", 300000,
+      {"Model", 100000, model_pairs},
+      {"AnyMagnitude", 350000,
        [](Draw& d) {
          const auto any = [&d] {
            const int exponent = d.between(0, 0x7FFE);
@@ -411,12 +411,12 @@ std::vector<PairKind> pair_kinds() {
          };
          return single_pair(any(), any());
        }},
-      {"NearExponents", 300000,
+      {"NearExponents", 350000,
        [](Draw& d) {
          const int exponent = d.between(70, 0x7FFE - 70);
          return single_pair(d.normal_near(exponent), d.normal_near(exponent + d.between(-70, 70)));
        }},
-      {"NearTies", 300000,
+      {"NearTies", 350000,
        [](Draw& d) {
          // Widths that sum to about 64 make products of 64 or 65 bits, half of them ties.
          const int width = d.between(1, 64);
@@ -426,7 +426,7 @@ std::vector<PairKind> pair_kinds() {
              d.number(exponent + d.between(-3, 3),
                       d.significand(std::clamp(65 - width + d.between(-1, 1), 1, 64))));
        }},
-      {"Cancellation", 300000,
+      {"Cancellation", 350000,
        [](Draw& d) {
          const ExtendedBits a = d.normal_near(d.between(70, 0x7FFE - 70));
          ExtendedBits b = a;
@@ -436,12 +436,12 @@ std::vector<PairKind> pair_kinds() {
          if (d.coin()) b.sign_exponent ^= 0x8000;
          return single_pair(a, b);
        }},
-      {"Doubles", 300000,
+      {"Doubles", 350000,
        [](Draw& d) {
          const Operand a = double_number(d);
          return std::vector<std::pair<Operand, Operand>>{{a, double_number(d)}};
        }},
-      {"Underflow", 300000,
+      {"Underflow", 350000,
        [](Draw& d) {
          // Products and sums about the smallest normal, and results near the singles' edges.
          const int first = d.between(0, 2 * BIAS);
@@ -466,7 +466,7 @@ std::vector<PairKind> pair_kinds() {
          };
          return single_pair(at(first), at(std::clamp(second, 0, 0x7FFE)));
        }},
-      {"Specials", 100000,
+      {"Specials", 150000,
        [](Draw& d) {
          const Operand a = special(d);
          return std::vector<std::pair<Operand, Operand>>{
@@ -481,7 +481,10 @@ class SoftAgainstHardware : public ::testing::TestWithParam<PairKind> {};
 
 TEST_P(SoftAgainstHardware, AgreesBitForBit) {
   const PairKind& kind = GetParam();
-  Draw draw(std::hash<std::string>{}(kind.name));
+  std::uint64_t seed = 14695981039346656037u;  // the name's FNV-1a hash, the same everywhere
+  for (const char* c = kind.name; *c != 0; ++c)
+    seed = (seed ^ static_cast<unsigned char>(*c)) * 1099511628211u;
+  Draw draw(seed);
   Comparison check;
   long pairs = 0;
   for (int i = 0; i < kind.draws; ++i) {

@@ -128,7 +128,12 @@ extern "C" void on_stop(int signo) {
   const int saved_errno = errno;
   put_terminal_back();
   die_of(signo);
-  // Continued: on_continue has taken the terminal again. Stop the same way next time.
+  // Continued, or never stopped at all (an orphaned process group ignores the stop): the
+  // terminal is ours again, and a whole redraw is due. Stop the same way next time.
+  if (g_shared.active) take_terminal();
+  g_shared.continued = 1;
+  g_shared.attention = 1;
+  wake_up();
   struct sigaction again {};
   again.sa_handler = on_stop;
   sigemptyset(&again.sa_mask);

@@ -207,6 +207,22 @@ TEST(TerminalSession, TerminalGoingAwayEndsTheRun) {
   EXPECT_TRUE(Session::wait_for([&] { return process_ended(pid); })) << "the program runs on";
 }
 
+TEST(TerminalSession, StoppedFromOutsideTheRunGoesOn) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const Session session;
+  ASSERT_TRUE(session.wait_for_row(22, LEFT_QUESTION)) << session.shown();
+  // With no job control around it the stop never comes; raw mode must come back all the same.
+  ASSERT_EQ(::kill(session.program_pid(), SIGTSTP), 0);
+  ASSERT_TRUE(Session::wait_for([&] { return session.value("#{alternate_on}") == "1"; }));
+  ASSERT_TRUE(session.wait_for_row(22, LEFT_QUESTION)) << session.shown();
+  session.type("f");  // no Enter: only raw mode gives the key at once
+  ASSERT_TRUE(session.wait_for_row(22, INDENT + "Press key for left fixed temperature ..."))
+      << session.shown();
+  ASSERT_EQ(::kill(session.program_pid(), SIGTERM), 0);
+  ASSERT_TRUE(Session::wait_for([&] { return session.ended(); }));
+  session.expect_terminal_put_back();
+}
+
 TEST(TerminalSession, SigtermDuringTheProfileEntryPutsTheTerminalBack) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   const Session session;

@@ -481,7 +481,7 @@ class SoftAgainstHardware : public ::testing::TestWithParam<PairKind> {};
 
 TEST_P(SoftAgainstHardware, AgreesBitForBit) {
   const PairKind& kind = GetParam();
-  std::uint64_t seed = 14695981039346656037u;  // the name's FNV-1a hash, the same everywhere
+  std::uint64_t seed = 14695981039346656037u;  // from the kind's name, by FNV-1a
   for (const char* c = kind.name; *c != 0; ++c)
     seed = (seed ^ static_cast<unsigned char>(*c)) * 1099511628211u;
   Draw draw(seed);

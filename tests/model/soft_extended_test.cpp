@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -528,6 +529,13 @@ INSTANTIATE_TEST_SUITE_P(Pairs, SoftAgainstHardware, ::testing::ValuesIn(pair_ki
 
 // The whole schedule of a run, 32 batches, from profiles that reach every kind of number the
 // step makes, and the same 102 singles after every step in both arithmetics.
+bool same_bits(const std::array<float, NODE_COUNT>& a, const std::array<float, NODE_COUNT>& b) {
+  for (std::size_t i = 0; i < NODE_COUNT; ++i) {
+    if (single_bits(a[i]) != single_bits(b[i])) return false;
+  }
+  return true;
+}
+
 struct ScheduleCase {
   const char* name;
   SideMode left;
@@ -563,7 +571,7 @@ TEST(SoftExtendedStep, GivesTheHardwareProfilesForAWholeRun) {
     for (; step < STEPS; ++step) {
       advance_one_step_in<Hard>(hard);
       advance_one_step_in<Soft>(soft);
-      if (std::memcmp(hard.temp.data(), soft.temp.data(), sizeof hard.temp) != 0) break;
+      if (!same_bits(hard.temp, soft.temp)) break;
     }
     EXPECT_EQ(step, STEPS) << c.name << ": the profiles part after " << step + 1 << " steps";
   }

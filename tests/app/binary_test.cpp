@@ -251,6 +251,25 @@ TEST_F(Binary, ScreenshotsScaleToTheShapeOfTheOldDisplay) {
   EXPECT_EQ(run({"--screenshot-scale=0"}).status, 2);
 }
 
+TEST_F(Binary, TheReadmePicturesAreWhatTheProgramMakesToday) {
+  const fs::path source = TERVANOK_SOURCE_DIR;
+  const std::string readme = read_file(source / "README.md");
+  ASSERT_NE(readme.find("docs/make-screenshots"), std::string::npos);
+  const std::string command = "'" + (source / "docs/make-screenshots").string() +
+                              "' '" TERVANOK_BINARY "' '" + folder_.string() + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (const char* picture : {"title.png", "plot.png"}) {
+    EXPECT_NE(readme.find(std::string("docs/") + picture), std::string::npos) << picture;
+    const Image kept = testing::read_png((source / "docs" / picture).string());
+    const Image today = testing::read_png(file(picture).string());
+    ASSERT_GT(today.width, 0) << picture;
+    EXPECT_EQ(kept.width, today.width) << picture;
+    EXPECT_EQ(kept.height, today.height) << picture;
+    EXPECT_TRUE(kept.rgb == today.rgb)
+        << picture << " is stale: remake it with docs/make-screenshots";
+  }
+}
+
 TEST_F(Binary, FilesThatCannotBeWrittenGiveOneLineAndStatusOne) {
   const std::string stop = "--stop-after=1";
   const std::string keys = "--keys=" + TYPICAL_KEYS;

@@ -32,6 +32,12 @@ std::unique_ptr<Frontend> start_terminal_frontend(std::string& why) {
 #endif
 }
 
+// A reason without its "tervanok: ", to stand second in a line.
+std::string without_prefix(const std::string& why) {
+  const std::string prefix = "tervanok: ";
+  return why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why;
+}
+
 }  // namespace
 
 FrontendChoice start_frontend(UiChoice ui) {
@@ -51,7 +57,12 @@ FrontendChoice start_frontend(UiChoice ui) {
       // A window where one can be opened; otherwise the terminal, without a word about why not.
       std::string no_window;
       choice.frontend = start_window_frontend(no_window);
-      if (!choice.frontend) choice.frontend = start_terminal_frontend(choice.why);
+      if (!choice.frontend) {
+        std::string no_terminal;
+        choice.frontend = start_terminal_frontend(no_terminal);
+        // Only when neither can start does the user hear why the window could not either.
+        choice.why = no_terminal + "; and " + without_prefix(no_window);
+      }
       break;
     }
   }

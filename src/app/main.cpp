@@ -1,5 +1,7 @@
 // The program's entry: the command line, the choice of front end, the run and its exit status.
 #include <chrono>
+#include <csignal>
+#include <exception>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -24,14 +26,15 @@
 namespace tervanok {
 namespace {
 
+// One line for an error that is not one of the program's own ends.
+std::string failure_line(const std::exception& error) {
+  const std::string what = error.what();
+  return what.rfind("tervanok: ", 0) == 0 ? what : "tervanok: " + what;
+}
+
 int run(const Options& options) {
-  std::unique_ptr<RowFile> log;
   std::unique_ptr<PendingFile> screenshot;
   try {
-    if (!options.profile_log.empty()) {
-      log = std::make_unique<RowFile>(options.profile_log, "the profile log");
-      log->write_row(profile_log_header());
-    }
     if (!options.screenshot.empty()) {
       screenshot = std::make_unique<PendingFile>(options.screenshot, "the screenshot");
     }
@@ -46,6 +49,20 @@ int run(const Options& options) {
     return 1;
   }
   Frontend& frontend = *choice.frontend;
+
+  // The log is opened, and an old one replaced, only once the run can really start.
+  std::unique_ptr<RowFile> log;
+  try {
+    if (!options.profile_log.empty()) {
+      log = std::make_unique<RowFile>(options.profile_log, "the profile log");
+      log->write_row(profile_log_header());
+    }
+  } catch (const OutputError& error) {
+    frontend.restore();
+    std::cerr << error.what() << '\n';
+    return 1;
+  }
+
   ConsoleOptions console_options;
   console_options.pace = options.pace;
   console_options.fatal_pause =
@@ -64,13 +81,17 @@ int run(const Options& options) {
   } catch (const ProgramEnd& end) {
     status = end.status;
     reason = end.reason;
-  } catch (const OutputError& error) {
+  } catch (const std::exception& error) {
     status = 1;
-    failure = error.what();
+    failure = failure_line(error);
   }
   frontend.restore();
 
+  // Said again where it stays readable once the display is put back.
   if (!failure.empty()) std::cerr << failure << '\n';
+  if (reason == EndReason::IllegalFunctionCall) {
+    std::cerr << "tervanok: this display cannot show the plot (\"Illegal function call\")\n";
+  }
   if (reason == EndReason::InputEnded && options.ui == UiChoice::None) {
     std::cerr << "tervanok: the keys of --keys have run out; the run ends here\n";
   }
@@ -78,8 +99,8 @@ int run(const Options& options) {
     try {
       screenshot->commit(
           encode_png(scale_to_display(render_screen(console.screen()), options.screenshot_scale)));
-    } catch (const OutputError& error) {
-      std::cerr << error.what() << '\n';
+    } catch (const std::exception& error) {
+      std::cerr << failure_line(error) << '\n';
       return 1;
     }
   }
@@ -90,6 +111,8 @@ int run(const Options& options) {
 }  // namespace tervanok
 
 int main(int argc, char** argv) {
+  // A log or picture written into a closed pipe is an error to report, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const tervanok::ParsedCommandLine parsed = tervanok::parse_command_line(args);
   if (!parsed.error.empty()) {

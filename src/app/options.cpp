@@ -142,8 +142,9 @@ during the plots any key stops the program.
 Exit status:
   0  the run ended by a key, by the "Overflow" report, or as --keys says
   1  the display cannot show the plot ("Illegal function call"), no display can
-     start, or a file cannot be written
+     start or it went away, or a file cannot be written
   2  a bad command line
+  128+N  a signal N from outside ended the run (the display is put back first)
 )";
 }
 

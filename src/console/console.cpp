@@ -188,6 +188,7 @@ void Console::fatal_error(FatalError error, CodeLocation where) {
   // dismiss it: they are thrown away after the pause.
   const Clock::time_point pause_end = Clock::now() + options_.fatal_pause;
   while (Clock::now() < pause_end) {
+    keys_.clear();  // else a front end would find them waiting and not sleep at all
     if (frontend_.wait_for_input(keys_, pause_end) == InputWait::Closed) break;
   }
   frontend_.take_keys(keys_);

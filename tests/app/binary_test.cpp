@@ -295,6 +295,30 @@ TEST_F(Binary, FilesThatCannotBeWrittenGiveOneLineAndStatusOne) {
   }
 }
 
+TEST_F(Binary, AClosedPipeIsAnErrorToReport) {
+  // The reader goes away after the first bytes; the next rows meet a broken pipe.
+  const std::string command =
+      "bash -c \"'" TERVANOK_BINARY "' --ui=none --keys=f9i" + std::string(100, '0') +
+      " --stop-after=12 --pace=2000 --profile-log=/dev/stdout 2>'" + file("err").string() +
+      "' | head -c 10 >/dev/null; exit \\${PIPESTATUS[0]}\"";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  const std::string err = read_file(file("err"));
+  EXPECT_EQ(lines_in(err), 1) << err;
+  EXPECT_NE(err.find("Broken pipe"), std::string::npos) << err;
+}
+
+TEST_F(Binary, ALogIsKeptWhenNoDisplayCanStart) {
+  std::ofstream(file("old.csv")) << "the last run\n";
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" TERVANOK_BINARY
+                              "' --ui=window --profile-log='" +
+                              file("old.csv").string() + "' 2>/dev/null </dev/null";
+  const int raw = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_EQ(read_file(file("old.csv")), "the last run\n");
+}
+
 TEST_F(Binary, AReadOnlyFolderIsRefusedAtOnce) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   fs::create_directories(file("locked"));

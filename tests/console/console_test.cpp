@@ -117,6 +117,16 @@ TEST(FatalReport, InTheGraphicsModeWrapsAtFortyColumnsOverThePicture) {
   }
 }
 
+TEST(FatalReport, ItsPauseSleepsEvenWithKeysWaiting) {
+  TestFrontend frontend;
+  ConsoleOptions options;
+  options.fatal_pause = std::chrono::milliseconds(20);
+  Console console(frontend, options);
+  console.press_key(Key::character(' '));  // held down from the plot
+  run_to_end([&] { console.fatal_error(FatalError::Overflow, CodeLocation{1, 2}); });
+  EXPECT_LE(frontend.waits, 3);  // a wait that found keys at once would be called over and over
+}
+
 TEST(ConsoleChecks, ADisplayWithoutGraphicsGivesIllegalFunctionCall) {
   TestFrontend frontend;
   frontend.graphics = false;

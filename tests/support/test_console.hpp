@@ -21,6 +21,7 @@ class TestFrontend final : public Frontend {
   int takes = 0;  // calls of take_keys
   int shows = 0;  // calls of show
   int bells = 0;
+  int waits = 0;                   // calls of wait_for_input
   std::map<int, Key> key_at_take;  // a key that arrives at the nth call of take_keys (from 1)
 
   bool can_show_graphics() const override { return graphics; }
@@ -30,6 +31,7 @@ class TestFrontend final : public Frontend {
     if (found != key_at_take.end()) keys.push(found->second);
   }
   InputWait wait_for_input(KeyQueue& keys, Clock::time_point) override {
+    ++waits;
     return keys.empty() ? InputWait::Closed : InputWait::Arrived;
   }
   void sound_bell() override { ++bells; }

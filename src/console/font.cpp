@@ -7,8 +7,8 @@
 namespace tervanok {
 namespace {
 
-constexpr std::size_t kRows = 8;
-constexpr std::size_t kColumns = 8;
+constexpr std::size_t ROWS = 8;
+constexpr std::size_t COLUMNS = 8;
 
 // A glyph as its reader sees it: eight rows of eight pixels, '#' for ink and '.' for paper.
 struct Drawing {
@@ -18,12 +18,12 @@ struct Drawing {
 
 // Only ever evaluated at compile time, so a throw here stops the build on a malformed drawing.
 constexpr Glyph to_glyph(std::string_view pixels) {
-  if (pixels.size() != kRows * kColumns) throw "a drawing needs eight rows of eight pixels";
+  if (pixels.size() != ROWS * COLUMNS) throw "a drawing needs eight rows of eight pixels";
   Glyph glyph{};
-  for (std::size_t row = 0; row < kRows; ++row) {
+  for (std::size_t row = 0; row < ROWS; ++row) {
     unsigned bits = 0;
-    for (std::size_t column = 0; column < kColumns; ++column) {
-      const char pixel = pixels[row * kColumns + column];
+    for (std::size_t column = 0; column < COLUMNS; ++column) {
+      const char pixel = pixels[row * COLUMNS + column];
       if (pixel != '#' && pixel != '.') throw "a pixel is either '#' or '.'";
       bits = (bits << 1) | (pixel == '#' ? 1u : 0u);
     }
@@ -33,7 +33,7 @@ constexpr Glyph to_glyph(std::string_view pixels) {
 }
 
 // Shown for every code that has no character of its own, so a stray byte is visible.
-constexpr std::string_view kBox =
+constexpr std::string_view BOX =
     "........"
     ".#####.."
     ".#...#.."
@@ -46,7 +46,7 @@ constexpr std::string_view kBox =
 // Printable ASCII in code order. Letters stand in columns 1 to 5 on row 6, descenders reach
 // row 7, and column 7 stays empty so neighbouring characters never touch. The zero is slashed
 // so that it cannot be read as the letter O.
-constexpr Drawing kDrawings[] = {
+constexpr Drawing DRAWINGS[] = {
     {' ',
      "........"
      "........"
@@ -906,12 +906,12 @@ constexpr Drawing kDrawings[] = {
 
 constexpr std::array<Glyph, 256> make_glyphs() {
   std::array<Glyph, 256> glyphs{};
-  const Glyph box = to_glyph(kBox);
+  const Glyph box = to_glyph(BOX);
   for (Glyph& glyph : glyphs) glyph = box;
   glyphs[0] = Glyph{};
   glyphs[255] = Glyph{};
   unsigned code = ' ';
-  for (const Drawing& drawing : kDrawings) {
+  for (const Drawing& drawing : DRAWINGS) {
     if (static_cast<unsigned char>(drawing.code) != code) throw "drawings out of code order";
     glyphs[code++] = to_glyph(drawing.pixels);
   }
@@ -919,10 +919,10 @@ constexpr std::array<Glyph, 256> make_glyphs() {
   return glyphs;
 }
 
-constexpr std::array<Glyph, 256> kGlyphs = make_glyphs();
+constexpr std::array<Glyph, 256> GLYPHS = make_glyphs();
 
 }  // namespace
 
-const Glyph& glyph_for(unsigned char code) { return kGlyphs[code]; }
+const Glyph& glyph_for(unsigned char code) { return GLYPHS[code]; }
 
 }  // namespace tervanok

@@ -11,8 +11,8 @@
 namespace tervanok {
 namespace {
 
-constexpr int kFirstPrintable = '!';
-constexpr int kLastPrintable = '~';
+constexpr int FIRST_PRINTABLE = '!';
+constexpr int LAST_PRINTABLE = '~';
 
 bool ink_at(const Glyph& glyph, int row, int column) {
   return ((glyph[static_cast<std::size_t>(row)] >> (7 - column)) & 1u) != 0;
@@ -58,7 +58,7 @@ TEST(Font, BlankCodesHaveNoInk) {
 }
 
 TEST(Font, EveryPrintableHasInk) {
-  for (int code = kFirstPrintable; code <= kLastPrintable; ++code) {
+  for (int code = FIRST_PRINTABLE; code <= LAST_PRINTABLE; ++code) {
     EXPECT_TRUE(has_ink(glyph(code))) << name(code);
   }
 }
@@ -72,9 +72,9 @@ TEST(Font, NoGlyphInksTheRightmostColumn) {
 
 TEST(Font, PrintablesDifferFromEachOtherAndFromTheBox) {
   const Glyph& box = glyph(1);
-  for (int a = kFirstPrintable; a <= kLastPrintable; ++a) {
+  for (int a = FIRST_PRINTABLE; a <= LAST_PRINTABLE; ++a) {
     EXPECT_NE(glyph(a), box) << name(a);
-    for (int b = a + 1; b <= kLastPrintable; ++b)
+    for (int b = a + 1; b <= LAST_PRINTABLE; ++b)
       EXPECT_NE(glyph(a), glyph(b)) << name(a) << name(b);
   }
 }
@@ -104,7 +104,7 @@ TEST(Font, CodesWithoutACharacterShowOneHollowBox) {
   }
 
   for (int code = 1; code <= 254; ++code) {
-    if (code >= ' ' && code <= kLastPrintable) continue;
+    if (code >= ' ' && code <= LAST_PRINTABLE) continue;
     EXPECT_EQ(glyph(code), box) << "code " << code;
   }
 }

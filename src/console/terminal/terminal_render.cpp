@@ -20,10 +20,6 @@ bool contains_no_case(std::string_view text, std::string_view part) {
          }) != text.end();
 }
 
-bool ends_with(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 // The half-block sizes, largest first: each shows every pixel of its block that matters.
 struct Tier {
   int columns;
@@ -360,10 +356,10 @@ TerminalTraits traits_from_environment(const char* term, const char* colorterm, 
   }
   // The terminals that have no colour: the old video terminals and the -m / -mono entries.
   constexpr std::string_view MONO[] = {"vt52", "vt100", "vt102", "vt220", "vt320", "vt420"};
-  if (std::find(std::begin(MONO), std::end(MONO), name) != std::end(MONO) ||
-      ends_with(name, "-m") || ends_with(name, "-mono")) {
+  if (std::find(std::begin(MONO), std::end(MONO), name) != std::end(MONO) || name.ends_with("-m") ||
+      name.ends_with("-mono")) {
     traits.colours = ColourDepth::Mono;
-  } else if (colour == "truecolor" || colour == "24bit" || ends_with(name, "-direct")) {
+  } else if (colour == "truecolor" || colour == "24bit" || name.ends_with("-direct")) {
     traits.colours = ColourDepth::TrueColour;
   } else if (contains_no_case(name, "256color")) {
     traits.colours = ColourDepth::Palette256;

@@ -4,28 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
 
+#include "support/float_bits.hpp"
 #include "support/test_console.hpp"
 
 namespace tervanok {
 namespace {
 
-std::uint32_t bits_of(float value) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-float from_bits(std::uint32_t bits) {
-  float value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
+using testing::float_bits;
+using testing::float_from_bits;
 
 // A profile with its face modes, as the side questions and the profile entry leave it.
 RunState profile(SideMode left, SideMode right, const std::function<float(std::size_t)>& at) {
@@ -50,7 +40,7 @@ struct StepCase {
 
 constexpr SideMode I = SideMode::Insulated;
 constexpr SideMode F = SideMode::Fixed;
-const float JUST_UNDER_180 = from_bits(0x4333FFFF);  // 180 - 2^-16
+const float JUST_UNDER_180 = float_from_bits(0x4333FFFF);  // 180 - 2^-16
 const float JUST_UNDER_900 = 900.0f - 1.0f / 16384.0f;
 
 std::vector<StepCase> step_cases() {
@@ -77,8 +67,8 @@ std::vector<StepCase> step_cases() {
                     {2, 3, 0},
                     {3, 0, 900},
                     {3, 1, 504},
-                    {3, 2, from_bits(0x4349999A)},
-                    {3, 3, from_bits(0x42666667)},
+                    {3, 2, float_from_bits(0x4349999A)},
+                    {3, 3, float_from_bits(0x42666667)},
                     {5000, 0, 900},
                     {5000, 101, 0}}});
   cases.push_back({"InsulatedFace",
@@ -112,9 +102,9 @@ std::vector<StepCase> step_cases() {
                     {1, 52, 0},
                     {1, 101, 0},
                     {50, 101, 0},
-                    {51, 101, from_bits(0x23285D77)},
-                    {100, 100, from_bits(0x370CBCD4)},
-                    {100, 101, from_bits(0x36DF9209)},
+                    {51, 101, float_from_bits(0x23285D77)},
+                    {100, 100, float_from_bits(0x370CBCD4)},
+                    {100, 101, float_from_bits(0x36DF9209)},
                     {120, 1, 900},
                     {121, 1, JUST_UNDER_900},
                     {121, 0, 900},
@@ -122,9 +112,9 @@ std::vector<StepCase> step_cases() {
   cases.push_back({"SmallestTemperature",
                    profile(I, F, [](auto i) { return i == 101 ? 100.0f : 0.0f; }),
                    {{99, 1, 0},
-                    {100, 1, from_bits(0x00AEFAFB)},
+                    {100, 1, float_from_bits(0x00AEFAFB)},
                     {100, 0, 0},
-                    {101, 0, from_bits(0x008BFBFC)}}});
+                    {101, 0, float_from_bits(0x008BFBFC)}}});
   return cases;
 }
 
@@ -134,7 +124,7 @@ TEST(AdvanceOneStep, GivesTheKnownProfilesBitForBit) {
     int steps = 0;
     for (const Expect& e : c.expect) {
       for (; steps < e.step; ++steps) advance_one_step(state);
-      EXPECT_EQ(bits_of(state.temp[e.node]), bits_of(e.value))
+      EXPECT_EQ(float_bits(state.temp[e.node]), float_bits(e.value))
           << c.name << ": node " << e.node << " after " << e.step << " steps is "
           << state.temp[e.node] << ", not " << e.value;
     }
@@ -180,10 +170,10 @@ TEST(AdvanceOneStep, NeverLeavesTheRangeOfThePreviousProfile) {
       advance_one_step(state);
       for (const float t : state.temp) ASSERT_TRUE(t >= min && t <= max) << run << " " << step;
       if (left == F) {
-        ASSERT_EQ(bits_of(state.temp[0]), bits_of(left_face));
+        ASSERT_EQ(float_bits(state.temp[0]), float_bits(left_face));
       }
       if (right == F) {
-        ASSERT_EQ(bits_of(state.temp[NODE_COUNT - 1]), bits_of(right_face));
+        ASSERT_EQ(float_bits(state.temp[NODE_COUNT - 1]), float_bits(right_face));
       }
     }
   }

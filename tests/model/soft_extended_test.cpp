@@ -16,6 +16,7 @@
 
 #include "model/conduction.hpp"
 #include "model/extended.hpp"
+#include "support/float_bits.hpp"
 
 namespace tervanok {
 namespace {
@@ -24,17 +25,8 @@ using Soft = SoftExtended;
 
 constexpr std::uint64_t INTEGER_BIT = std::uint64_t{1} << 63;
 
-std::uint32_t single_bits(float value) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-float single_from(std::uint32_t bits) {
-  float value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
+using testing::float_bits;
+using testing::float_from_bits;
 
 std::string hex(ExtendedBits x) {
   std::ostringstream out;
@@ -182,7 +174,7 @@ std::vector<SingleCase> single_cases() {
 
 TEST(SoftExtended, RoundsToTheKnownSingles) {
   for (const SingleCase& c : single_cases()) {
-    EXPECT_EQ(single_bits(Soft::to_single(Soft::from_bits(c.value))), c.single) << c.what;
+    EXPECT_EQ(float_bits(Soft::to_single(Soft::from_bits(c.value))), c.single) << c.what;
   }
 }
 
@@ -199,7 +191,7 @@ TEST(SoftExtended, WidensEverySingleExactly) {
       {0x80000000, {0, 0x8000}},                   // -0
   };
   for (const Widening& c : cases) {
-    const Soft::Value wide = Soft::widen(single_from(c.single));
+    const Soft::Value wide = Soft::widen(float_from_bits(c.single));
     EXPECT_EQ(hex(Soft::to_bits(wide)), hex(c.value)) << std::hex << c.single;
   }
 }
@@ -241,10 +233,10 @@ class Comparison {
     fail(what, a, b, hex(bits_of(hard)), hex(Soft::to_bits(soft)));
   }
   void same(const char* what, const Operand& a, const Operand& b, float hard, float soft) {
-    if (single_bits(hard) == single_bits(soft)) return;
+    if (float_bits(hard) == float_bits(soft)) return;
     std::ostringstream h, s;
-    h << std::hex << single_bits(hard);
-    s << std::hex << single_bits(soft);
+    h << std::hex << float_bits(hard);
+    s << std::hex << float_bits(soft);
     fail(what, a, b, h.str(), s.str());
   }
   int failures() const { return failures_; }
@@ -380,7 +372,8 @@ Operand special(Draw& draw) {
     case 8:
       return operand(draw.normal_near(BIAS + draw.between(-3, 3)));
     default:  // a single's NaN or infinity, widened
-      return operand(single_from(0x7F800000u | static_cast<std::uint32_t>(payload & 0x807FFFFF)));
+      return operand(
+          float_from_bits(0x7F800000u | static_cast<std::uint32_t>(payload & 0x807FFFFF)));
   }
 }
 
@@ -520,7 +513,7 @@ TEST(SoftExtended, KnownResultsAreTheFpus) {
     EXPECT_EQ(hex(bits_of(result)), hex(c.result)) << c.what;
   }
   for (const SingleCase& c : single_cases()) {
-    EXPECT_EQ(single_bits(Hard::to_single(long_double_from(c.value))), c.single) << c.what;
+    EXPECT_EQ(float_bits(Hard::to_single(long_double_from(c.value))), c.single) << c.what;
   }
 }
 
@@ -531,7 +524,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, SoftAgainstHardware, ::testing::ValuesIn(pair_ki
 // step makes, and the same 102 singles after every step in both arithmetics.
 bool same_bits(const std::array<float, NODE_COUNT>& a, const std::array<float, NODE_COUNT>& b) {
   for (std::size_t i = 0; i < NODE_COUNT; ++i) {
-    if (single_bits(a[i]) != single_bits(b[i])) return false;
+    if (float_bits(a[i]) != float_bits(b[i])) return false;
   }
   return true;
 }

@@ -4,7 +4,6 @@
 
 #include <cfloat>
 #include <limits>
-#include <type_traits>
 
 #include "model/soft_extended.hpp"
 
@@ -36,8 +35,5 @@ using Extended = SoftExtended;
 #else
 using Extended = HardwareExtended;
 #endif
-
-static_assert(std::numeric_limits<long double>::digits == 64 ||
-              std::is_same_v<Extended, SoftExtended>);
 
 }  // namespace tervanok

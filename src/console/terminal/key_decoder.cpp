@@ -2,10 +2,10 @@
 #include "console/terminal/key_decoder.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
-#include <cstdint>
+#include <optional>
 
+#include "console/pc_keys.hpp"
 #include "console/terminal/code_page.hpp"
 
 namespace tervanok {
@@ -18,33 +18,8 @@ constexpr std::size_t LONGEST_SEQUENCE = 128;
 
 const Key UNKNOWN = Key::extended(0);
 
-// The keys that terminals send as sequences, in the order of their scan codes below.
-enum class Named : std::uint8_t {
-  Up,
-  Down,
-  Left,
-  Right,
-  Home,
-  End,
-  PgUp,
-  PgDn,
-  Ins,
-  Del,
-  F1,
-  F2,
-  F3,
-  F4,
-  F5,
-  F6,
-  F7,
-  F8,
-  F9,
-  F10,
-  F11,
-  F12,
-  BackTab,
-  None
-};
+// A key that terminals send as a sequence; none for a sequence that names no key.
+using Named = std::optional<PcKey>;
 
 struct Modifiers {
   bool shift = false;
@@ -63,31 +38,10 @@ Modifiers from_parameter(int parameter) {
   return mods;
 }
 
-// The PC's scan codes for a key alone and with shift, ctrl or alt.
-struct ScanCodes {
-  unsigned char plain, shift, ctrl, alt;
-};
-
-constexpr std::array<ScanCodes, 23> SCAN_CODES = {{
-    {72, 72, 141, 152},   {80, 80, 145, 160},   {75, 75, 115, 155}, {77, 77, 116, 157},
-    {71, 71, 119, 151},   {79, 79, 117, 159},   {73, 73, 132, 153}, {81, 81, 118, 161},
-    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},  {60, 85, 95, 105},
-    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},  {64, 89, 99, 109},
-    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112}, {68, 93, 103, 113},
-    {133, 135, 137, 139}, {134, 136, 138, 140}, {15, 15, 148, 165},
-}};
-
 Key named_key(Named named, Modifiers mods) {
-  if (named == Named::None) return UNKNOWN;
-  const ScanCodes& codes = SCAN_CODES[static_cast<std::size_t>(named)];
-  // When several are held, alt wins over ctrl and ctrl over shift, as on the PC.
-  if (mods.alt) return Key::extended(codes.alt);
-  if (mods.ctrl) return Key::extended(codes.ctrl);
-  if (mods.shift) return Key::extended(codes.shift);
-  return Key::extended(codes.plain);
+  if (!named) return UNKNOWN;
+  return pc_key(*named, pc_modifier(mods.shift, mods.ctrl, mods.alt));
 }
-
-Named function_key(int index) { return static_cast<Named>(static_cast<int>(Named::F1) + index); }
 
 // The number of `CSI n ~`: the editing keys and the function keys of xterm, rxvt and the Linux
 // console.
@@ -95,98 +49,56 @@ Named tilde_key(int number) {
   switch (number) {
     case 1:
     case 7:
-      return Named::Home;
+      return PcKey::Home;
     case 2:
-      return Named::Ins;
+      return PcKey::Ins;
     case 3:
-      return Named::Del;
+      return PcKey::Del;
     case 4:
     case 8:
-      return Named::End;
+      return PcKey::End;
     case 5:
-      return Named::PgUp;
+      return PcKey::PgUp;
     case 6:
-      return Named::PgDn;
+      return PcKey::PgDn;
     case 23:
-      return Named::F11;
+      return PcKey::F11;
     case 24:
-      return Named::F12;
+      return PcKey::F12;
     default:
       break;
   }
-  if (number >= 11 && number <= 15) return function_key(number - 11);
-  if (number >= 17 && number <= 21) return function_key(number - 12);
-  return Named::None;
+  if (number >= 11 && number <= 15) return pc_function_key(number - 10);
+  if (number >= 17 && number <= 21) return pc_function_key(number - 11);
+  return std::nullopt;
 }
 
 Named arrow_key(unsigned char final_byte) {
   switch (final_byte) {
     case 'A':
     case 'a':
-      return Named::Up;
+      return PcKey::Up;
     case 'B':
     case 'b':
-      return Named::Down;
+      return PcKey::Down;
     case 'C':
     case 'c':
-      return Named::Right;
+      return PcKey::Right;
     case 'D':
     case 'd':
-      return Named::Left;
+      return PcKey::Left;
     default:
-      return Named::None;
+      return std::nullopt;
   }
 }
 
 // Esc and then a character: the terminal's way of saying Alt and that key.
 Key alt_key(unsigned char c) {
-  constexpr std::string_view ROWS[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  constexpr unsigned char ROW_START[] = {16, 30, 44};
-  // Shifted symbols are the same key as on a US keyboard, as the PC reports them.
-  constexpr std::string_view SHIFTED = "!@#$%^&*()_+{}:\"~|<>?";
-  constexpr std::string_view UNSHIFTED = "1234567890-=[];'`\\,./";
-  if (c == 0x7F || c == 0x08) return Key::extended(14);
-  if (c == '\r') return Key::extended(28);
-  if (c == '\t') return Key::extended(165);
-  if (c == ' ') return Key::character(' ');
-  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-  const std::size_t shifted = SHIFTED.find(static_cast<char>(c));
-  if (shifted != std::string_view::npos) c = static_cast<unsigned char>(UNSHIFTED[shifted]);
-  for (std::size_t row = 0; row < 3; ++row) {
-    const std::size_t at = ROWS[row].find(static_cast<char>(c));
-    if (at != std::string_view::npos) {
-      return Key::extended(static_cast<unsigned char>(ROW_START[row] + at));
-    }
-  }
-  if (c >= '1' && c <= '9') return Key::extended(static_cast<unsigned char>(120 + (c - '1')));
-  switch (c) {
-    case '0':
-      return Key::extended(129);
-    case '-':
-      return Key::extended(130);
-    case '=':
-      return Key::extended(131);
-    case '[':
-      return Key::extended(26);
-    case ']':
-      return Key::extended(27);
-    case ';':
-      return Key::extended(39);
-    case '\'':
-      return Key::extended(40);
-    case '`':
-      return Key::extended(41);
-    case '\\':
-      return Key::extended(43);
-    case ',':
-      return Key::extended(51);
-    case '.':
-      return Key::extended(52);
-    case '/':
-      return Key::extended(53);
-    default:
-      return UNKNOWN;
-  }
+  if (c == 0x7F || c == 0x08) return pc_key(PcKey::Backspace, PcModifier::Alt);
+  if (c == '\r') return pc_key(PcKey::Enter, PcModifier::Alt);
+  if (c == '\t') return pc_key(PcKey::Tab, PcModifier::Alt);
+  const Key key = pc_alt_key(c);
+  return key.empty() ? UNKNOWN : key;
 }
 
 // The outcome of reading one key from the front of the bytes.
@@ -300,8 +212,9 @@ class SequenceParser {
       const auto f = static_cast<unsigned char>(s[start + 1]);
       Modifiers mods;
       mods.alt = alt;
-      return complete(start + 2,
-                      f >= 'A' && f <= 'E' ? named_key(function_key(f - 'A'), mods) : UNKNOWN);
+      return complete(start + 2, f >= 'A' && f <= 'E'
+                                     ? named_key(pc_function_key(f - 'A' + 1), mods)
+                                     : UNKNOWN);
     }
     // Never read past the longest sequence, so that how the bytes came makes no difference.
     const std::size_t end = std::min(s.size(), LONGEST_SEQUENCE);
@@ -351,16 +264,17 @@ class SequenceParser {
         mods.shift = true;
         return named_key(arrow_key(f), mods);
       case 'H':
-        return named_key(Named::Home, mods);
+        return named_key(PcKey::Home, mods);
       case 'F':
-        return named_key(Named::End, mods);
+        return named_key(PcKey::End, mods);
       case 'P':
       case 'Q':
       case 'R':
       case 'S':
-        return named_key(function_key(f - 'P'), mods);
-      case 'Z':
-        return named_key(Named::BackTab, mods);
+        return named_key(pc_function_key(f - 'P' + 1), mods);
+      case 'Z':  // Shift+Tab
+        mods.shift = true;
+        return named_key(PcKey::Tab, mods);
       case '~':
         return named_key(tilde_key(n[0]), mods);
       // rxvt puts its modifiers in the final byte.
@@ -407,14 +321,14 @@ class SequenceParser {
         mods.ctrl = true;
         return complete(length, named_key(arrow_key(f), mods));
       case 'H':
-        return complete(length, named_key(Named::Home, mods));
+        return complete(length, named_key(PcKey::Home, mods));
       case 'F':
-        return complete(length, named_key(Named::End, mods));
+        return complete(length, named_key(PcKey::End, mods));
       case 'P':
       case 'Q':
       case 'R':
       case 'S':
-        return complete(length, named_key(function_key(f - 'P'), mods));
+        return complete(length, named_key(pc_function_key(f - 'P' + 1), mods));
       case 'M':
         return complete(length, Key::character('\r'));
       case 'X':

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 
+#include "console/pc_keys.hpp"
+
 namespace tervanok {
 
 namespace {
@@ -11,56 +13,28 @@ namespace {
 constexpr Key character(unsigned char code) { return Key::character(code); }
 constexpr Key extended(unsigned char scan_code) { return Key::extended(scan_code); }
 
-// A key that names itself, as the PC's keyboard gave it alone (or with Shift where that changes
-// nothing), with Shift, with Ctrl and with Alt.
+// The SDL keys that name a key of the PC.
 struct NamedKey {
   SDL_Keycode sym;
-  Key plain;
-  Key shift;
-  Key ctrl;
-  Key alt;
+  PcKey key;
 };
 
-constexpr NamedKey nav(SDL_Keycode sym, unsigned char plain, unsigned char ctrl,
-                       unsigned char alt) {
-  return {sym, extended(plain), extended(plain), extended(ctrl), extended(alt)};
-}
-
-constexpr NamedKey function_key(SDL_Keycode sym, unsigned char plain, unsigned char shift,
-                                unsigned char ctrl, unsigned char alt) {
-  return {sym, extended(plain), extended(shift), extended(ctrl), extended(alt)};
-}
-
-constexpr std::array<NamedKey, 28> NAMED_KEYS = {{
-    {SDLK_RETURN, character(13), character(13), character(10), extended(28)},
-    {SDLK_KP_ENTER, character(13), character(13), character(10), extended(28)},
-    {SDLK_ESCAPE, character(27), character(27), character(27), extended(1)},
-    {SDLK_BACKSPACE, character(8), character(8), character(127), extended(14)},
-    {SDLK_TAB, character(9), extended(15), extended(148), extended(165)},
-    nav(SDLK_UP, 72, 141, 152),
-    nav(SDLK_DOWN, 80, 145, 160),
-    nav(SDLK_LEFT, 75, 115, 155),
-    nav(SDLK_RIGHT, 77, 116, 157),
-    nav(SDLK_HOME, 71, 119, 151),
-    nav(SDLK_END, 79, 117, 159),
-    nav(SDLK_PAGEUP, 73, 132, 153),
-    nav(SDLK_PAGEDOWN, 81, 118, 161),
-    nav(SDLK_INSERT, 82, 146, 162),
-    nav(SDLK_DELETE, 83, 147, 163),
-    function_key(SDLK_F1, 59, 84, 94, 104),
-    function_key(SDLK_F2, 60, 85, 95, 105),
-    function_key(SDLK_F3, 61, 86, 96, 106),
-    function_key(SDLK_F4, 62, 87, 97, 107),
-    function_key(SDLK_F5, 63, 88, 98, 108),
-    function_key(SDLK_F6, 64, 89, 99, 109),
-    function_key(SDLK_F7, 65, 90, 100, 110),
-    function_key(SDLK_F8, 66, 91, 101, 111),
-    function_key(SDLK_F9, 67, 92, 102, 112),
-    function_key(SDLK_F10, 68, 93, 103, 113),
-    function_key(SDLK_F11, 133, 135, 137, 139),
-    function_key(SDLK_F12, 134, 136, 138, 140),
-    // Ctrl+Space and Alt+Space gave a plain space; alone, the space comes as text.
-    {SDLK_SPACE, Key(), Key(), character(' '), character(' ')},
+constexpr std::array<NamedKey, 15> NAMED_KEYS = {{
+    {SDLK_RETURN, PcKey::Enter},
+    {SDLK_KP_ENTER, PcKey::Enter},
+    {SDLK_ESCAPE, PcKey::Esc},
+    {SDLK_BACKSPACE, PcKey::Backspace},
+    {SDLK_TAB, PcKey::Tab},
+    {SDLK_UP, PcKey::Up},
+    {SDLK_DOWN, PcKey::Down},
+    {SDLK_LEFT, PcKey::Left},
+    {SDLK_RIGHT, PcKey::Right},
+    {SDLK_HOME, PcKey::Home},
+    {SDLK_END, PcKey::End},
+    {SDLK_PAGEUP, PcKey::PgUp},
+    {SDLK_PAGEDOWN, PcKey::PgDn},
+    {SDLK_INSERT, PcKey::Ins},
+    {SDLK_DELETE, PcKey::Del},
 }};
 
 // The keypad with Num Lock off (or Shift held against it) is the navigation block.
@@ -90,11 +64,6 @@ constexpr std::array<SDL_Keycode, 15> SILENT_KEYS = {
     SDLK_PAUSE,  SDLK_NUMLOCKCLEAR, SDLK_SCROLLLOCK, SDLK_PRINTSCREEN, SDLK_SYSREQ,
 };
 
-// Alt with a letter: the scan code of the letter's key on the PC's keyboard, a to z.
-constexpr std::array<unsigned char, 26> ALT_LETTER_SCAN = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                           36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                           31, 20, 22, 47, 17, 45, 21, 44};
-
 Key with_ctrl(SDL_Keycode sym) {
   if (sym >= SDLK_a && sym <= SDLK_z)
     return character(static_cast<unsigned char>(sym - SDLK_a + 1));
@@ -116,22 +85,12 @@ Key with_ctrl(SDL_Keycode sym) {
   }
 }
 
+// Alt with a letter, a digit, '-' or '=' is the PC's key for it; Alt with another sign is left
+// to the text. Their SDL keys are their characters.
 Key with_alt(SDL_Keycode sym) {
-  if (sym >= SDLK_a && sym <= SDLK_z) {
-    return extended(ALT_LETTER_SCAN[static_cast<std::size_t>(sym - SDLK_a)]);
-  }
-  if (sym >= SDLK_1 && sym <= SDLK_9)
-    return extended(static_cast<unsigned char>(sym - SDLK_1 + 120));
-  switch (sym) {
-    case SDLK_0:
-      return extended(129);
-    case SDLK_MINUS:
-      return extended(130);
-    case SDLK_EQUALS:
-      return extended(131);
-    default:
-      return Key();
-  }
+  const bool has_code = (sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9) ||
+                        sym == SDLK_MINUS || sym == SDLK_EQUALS;
+  return has_code ? pc_alt_key(static_cast<unsigned char>(sym)) : Key();
 }
 
 // Keypad keys other than the navigation block type their character as text: the digits with
@@ -165,10 +124,16 @@ Key key_for_key_down(const SDL_Keysym& keysym) {
       if (sym == key.keypad) sym = key.navigation;
     }
   }
+  const PcModifier modifier = pc_modifier(shift, ctrl, alt);
   for (const NamedKey& key : NAMED_KEYS) {
-    if (sym != key.sym) continue;
-    return alt ? key.alt : ctrl ? key.ctrl : shift ? key.shift : key.plain;
+    if (sym == key.sym) return pc_key(key.key, modifier);
   }
+  // SDL numbers F1 to F12 in a row.
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) {
+    return pc_key(pc_function_key(static_cast<int>(sym - SDLK_F1) + 1), modifier);
+  }
+  // Ctrl+Space and Alt+Space gave a plain space; alone, the space comes as text.
+  if (sym == SDLK_SPACE) return ctrl || alt ? character(' ') : Key();
   if ((sym & SDLK_SCANCODE_MASK) == 0) {
     // A key that types a character: its text says which, unless Ctrl or Alt makes it a key of
     // its own. With both held the PC gave nothing, and so does the text.

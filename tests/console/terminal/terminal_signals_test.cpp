@@ -1,0 +1,401 @@
+// Signals and a lost terminal at every phase of a run in tmux: the terminal is always put back, and
+// the program ends or goes on, never spinning.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/terminal/tmux_session.hpp"
+
+namespace tervanok {
+namespace {
+
+using namespace tmux_session;
+
+enum class Phase { Questions, ProfileEntry, Batches, FatalPrompt };
+constexpr std::array<Phase, 4> PHASES = {Phase::Questions, Phase::ProfileEntry, Phase::Batches,
+                                         Phase::FatalPrompt};
+
+const char* phase_name(Phase phase) {
+  switch (phase) {
+    case Phase::Questions:
+      return "the side questions";
+    case Phase::ProfileEntry:
+      return "the profile entry";
+    case Phase::Batches:
+      return "the batches";
+    case Phase::FatalPrompt:
+      return "the Overflow report's prompt";
+  }
+  return "";
+}
+
+const std::string PROFILE(100, '0');
+const std::string HALF_PROFILE(50, '0');
+const std::string PLOT_CELL = "\u2580";
+
+// Paced, the batches last minutes; unpaced, the run reaches its Overflow report in a moment.
+SessionSetup setup_for(Phase phase, const std::string& name) {
+  SessionSetup setup;
+  setup.name = name;
+  setup.profile_log = true;
+  if (phase == Phase::Batches) setup.arguments = "--pace=200";
+  return setup;
+}
+
+// Drives a fresh session to the phase.
+testing::AssertionResult reach(const Session& session, Phase phase) {
+  if (!session.wait_for_row(22, LEFT_QUESTION)) {
+    return testing::AssertionFailure() << "no question:\n" << session.shown();
+  }
+  if (phase == Phase::Questions) return testing::AssertionSuccess();
+  session.type("f9i");
+  if (!wait_for([&] { return session.showing(PLOT_CELL); })) {
+    return testing::AssertionFailure() << "no plot:\n" << session.shown();
+  }
+  if (phase == Phase::ProfileEntry) {
+    session.type(HALF_PROFILE);
+    return testing::AssertionSuccess();
+  }
+  session.type(PROFILE);
+  // The profile log's second row is the first batch's.
+  if (phase == Phase::Batches && !wait_for([&] { return session.profile_rows() >= 2; })) {
+    return testing::AssertionFailure() << "no batch:\n" << session.shown();
+  }
+  if (phase == Phase::FatalPrompt) {
+    if (!wait_for([&] { return session.showing(FATAL_PROMPT); }, 60s)) {
+      return testing::AssertionFailure() << "no report:\n" << session.shown();
+    }
+    // Past the report's pause of about a second, to the wait for its key.
+    std::this_thread::sleep_for(1500ms);
+  }
+  return testing::AssertionSuccess();
+}
+
+// The screen once it has stopped changing: a waiting program has drawn all it will.
+std::vector<std::string> settled_screen(const Session& session) {
+  std::vector<std::string> last = session.screen();
+  wait_for([&] {
+    std::this_thread::sleep_for(100ms);
+    std::vector<std::string> now = session.screen();
+    const bool same = now == last;
+    last = std::move(now);
+    return same;
+  });
+  return last;
+}
+
+// One string a character; a UTF-8 sequence is one character.
+std::vector<std::string> characters(const std::string& row) {
+  std::vector<std::string> cells;
+  for (const char c : row) {
+    if (cells.empty() || (static_cast<unsigned char>(c) & 0xC0) != 0x80) cells.emplace_back();
+    cells.back() += c;
+  }
+  return cells;
+}
+
+// How much of what `before` shows (its characters other than spaces) `after` shows in the same
+// places, as a fraction.
+double kept(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+  int shown = 0;
+  int same = 0;
+  for (std::size_t row = 0; row < before.size() && row < after.size(); ++row) {
+    const std::vector<std::string> was = characters(before[row]);
+    const std::vector<std::string> is = characters(after[row]);
+    for (std::size_t column = 0; column < was.size(); ++column) {
+      if (was[column] == " ") continue;
+      ++shown;
+      if (column < is.size() && is[column] == was[column]) ++same;
+    }
+  }
+  return shown == 0 ? 1.0 : static_cast<double>(same) / shown;
+}
+
+// A program left waiting sleeps: over a second it uses next to no processor time, where one that
+// spins would use most of it.
+void expect_idle(int pid) {
+  const long before = cpu_ticks(pid);
+  std::this_thread::sleep_for(1s);
+  EXPECT_LE(cpu_ticks(pid) - before, ::sysconf(_SC_CLK_TCK) / 20) << "the program spins";
+}
+
+// The run goes on in raw mode (keys taken without Enter) and ends its usual way, with status 0.
+testing::AssertionResult go_on_to_the_end(const Session& session, Phase phase) {
+  if (phase == Phase::Batches) {
+    const int rows = session.profile_rows();
+    if (!wait_for([&] { return session.profile_rows() > rows; })) {
+      return testing::AssertionFailure() << "the batches have stopped:\n" << session.shown();
+    }
+    session.type("x");
+  } else {
+    if (phase == Phase::Questions) session.type("f9i" + PROFILE);
+    if (phase == Phase::ProfileEntry) session.type(HALF_PROFILE);
+    if (!wait_for([&] { return session.showing(FATAL_PROMPT); }, 60s)) {
+      return testing::AssertionFailure() << "no report:\n" << session.shown();
+    }
+    // The report takes its key only after a pause, so the key is pressed until the program ends.
+    wait_for([&] {
+      session.type("x");
+      std::this_thread::sleep_for(200ms);
+      return session.ended();
+    });
+  }
+  if (!wait_for([&] { return session.ended(); })) {
+    return testing::AssertionFailure() << "the run does not end:\n" << session.shown();
+  }
+  return testing::AssertionSuccess();
+}
+
+// Each case in a session of its own, all at once: most of a case is waiting for the program.
+void in_parallel(std::size_t count, const std::function<void(std::size_t)>& run_case) {
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < count; ++i) threads.emplace_back(run_case, i);
+  for (std::thread& thread : threads) thread.join();
+}
+
+TEST(TerminalSignals, AnEndSignalEndsTheRunAtAnyPhase) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    Phase phase;
+    int signo;
+  };
+  std::vector<Case> cases;
+  for (const Phase phase : PHASES) {
+    for (const int signo : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) cases.push_back({phase, signo});
+  }
+  in_parallel(cases.size(), [&](std::size_t i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::string(::strsignal(c.signo)) + " during " + phase_name(c.phase));
+    const Session session(setup_for(c.phase, "end-" + std::to_string(i)));
+    ASSERT_TRUE(reach(session, c.phase));
+    const int pid = session.program_pid();
+    ASSERT_EQ(::kill(pid, c.signo), 0);
+    ASSERT_TRUE(wait_for([&] { return session.ended(); }))
+        << "the program runs on, state " << process_state(pid) << "\n"
+        << session.shown();
+    EXPECT_EQ(session.status(), std::to_string(128 + c.signo));
+    session.expect_terminal_put_back();
+  });
+}
+
+// What happens to the program that it must take and go on from.
+enum class Disturbance {
+  Resize,      // too small for a moment, then the size it had
+  Continue,    // a SIGCONT after a SIGSTOP, which no program can see coming
+  Stop,        // a SIGTSTP under job control, and fg later
+  FutileStop,  // a SIGTSTP with no job control around: the kernel never stops the program
+};
+
+const char* disturbance_name(Disturbance disturbance) {
+  switch (disturbance) {
+    case Disturbance::Resize:
+      return "a resize";
+    case Disturbance::Continue:
+      return "a SIGSTOP and SIGCONT";
+    case Disturbance::Stop:
+      return "a stop and fg";
+    case Disturbance::FutileStop:
+      return "a stop that never comes";
+  }
+  return "";
+}
+
+void disturb(const Session& session, Disturbance disturbance) {
+  const int pid = session.program_pid();
+  switch (disturbance) {
+    case Disturbance::Resize:
+      session.tmux("resize-window -t run -x 60 -y 20");
+      EXPECT_TRUE(wait_for([&] { return session.screen()[0].rfind(TOO_SMALL, 0) == 0; }))
+          << session.shown();
+      session.tmux("resize-window -t run -x 80 -y 25");
+      break;
+    case Disturbance::Continue: {
+      // Stopped where it could not put the terminal back, and meanwhile someone else has reset
+      // it: the screen cleared, the cursor shown, the modes cooked.
+      ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+      ASSERT_TRUE(wait_for([&] { return process_state(pid) == "T"; }));
+      session.tmux("send-keys -R -t run");
+      output_of("stty sane -F " + quoted(session.value("#{pane_tty}")));
+      ASSERT_EQ(::kill(pid, SIGCONT), 0);
+      break;
+    }
+    case Disturbance::Stop:
+      ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+      ASSERT_TRUE(wait_for([&] { return session.suspended(); })) << session.shown();
+      // Stopped, and meanwhile the shell has its terminal as it was before the program.
+      EXPECT_EQ(process_state(pid), "T");
+      EXPECT_EQ(session.value("#{alternate_on}"), "0");
+      EXPECT_EQ(session.value("#{cursor_flag}"), "1");
+      EXPECT_EQ(session.modes_while_suspended(), session.modes_before());
+      session.resume();
+      break;
+    case Disturbance::FutileStop:
+      ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+      break;
+  }
+}
+
+TEST(TerminalSignals, TheRunOutlivesAResizeAContinueAndAStop) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    Phase phase;
+    Disturbance disturbance;
+  };
+  std::vector<Case> cases;
+  for (const Phase phase : PHASES) {
+    for (const Disturbance disturbance :
+         {Disturbance::Resize, Disturbance::Continue, Disturbance::Stop, Disturbance::FutileStop}) {
+      cases.push_back({phase, disturbance});
+    }
+  }
+  in_parallel(cases.size(), [&](std::size_t i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::string(disturbance_name(c.disturbance)) + " during " + phase_name(c.phase));
+    SessionSetup setup = setup_for(c.phase, "outlive-" + std::to_string(i));
+    setup.job_control = c.disturbance == Disturbance::Stop;
+    const Session session(setup);
+    ASSERT_TRUE(reach(session, c.phase));
+    const int pid = session.program_pid();
+    const std::vector<std::string> before =
+        c.phase == Phase::Batches ? session.screen() : settled_screen(session);
+
+    ASSERT_NO_FATAL_FAILURE(disturb(session, c.disturbance));
+
+    // The terminal taken again and the whole screen drawn again. The batches move the traces on
+    // meanwhile, but most of the plot stays where it was.
+    EXPECT_TRUE(wait_for([&] {
+      return session.value("#{alternate_on}") == "1" && session.value("#{cursor_flag}") == "0";
+    }));
+    if (c.phase == Phase::Batches) {
+      EXPECT_TRUE(wait_for([&] { return kept(before, session.screen()) >= 0.75; }))
+          << session.shown();
+    } else {
+      EXPECT_TRUE(wait_for([&] { return session.screen() == before; })) << session.shown();
+      expect_idle(pid);
+    }
+    ASSERT_TRUE(go_on_to_the_end(session, c.phase));
+    EXPECT_EQ(session.status(), "0");
+    session.expect_terminal_put_back();
+  });
+}
+
+// How the terminal goes away under the program.
+enum class Loss {
+  TerminalAlone,  // SIGHUP ignored, the shell outlives it: only the failing terminal tells
+  WithTheShell,   // the shell dies of the hangup, and the kernel sends the group SIGHUP, SIGCONT
+  WithTheShellNohup,  // the same with SIGHUP ignored: the SIGCONT and the failing terminal
+  WhileStopped,       // the program stopped under job control, its shell dies: SIGHUP, SIGCONT
+  WhileStoppedNohup,  // the same with SIGHUP ignored
+};
+
+bool under_nohup(Loss loss) {
+  return loss == Loss::TerminalAlone || loss == Loss::WithTheShellNohup ||
+         loss == Loss::WhileStoppedNohup;
+}
+bool while_stopped(Loss loss) {
+  return loss == Loss::WhileStopped || loss == Loss::WhileStoppedNohup;
+}
+
+const char* loss_name(Loss loss) {
+  switch (loss) {
+    case Loss::TerminalAlone:
+      return "the terminal closed";
+    case Loss::WithTheShell:
+      return "the terminal closed with its shell";
+    case Loss::WithTheShellNohup:
+      return "the terminal closed with its shell, under nohup";
+    case Loss::WhileStopped:
+      return "the terminal closed with its shell while the program is stopped";
+    case Loss::WhileStoppedNohup:
+      return "the terminal closed with its shell while the program is stopped, under nohup";
+  }
+  return "";
+}
+
+TEST(TerminalSignals, ALostTerminalEndsTheRunAtAnyPhase) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    Phase phase;
+    Loss loss;
+  };
+  std::vector<Case> cases;
+  for (const Phase phase : PHASES) {
+    for (const Loss loss : {Loss::TerminalAlone, Loss::WithTheShell, Loss::WithTheShellNohup,
+                            Loss::WhileStopped, Loss::WhileStoppedNohup}) {
+      cases.push_back({phase, loss});
+    }
+  }
+  in_parallel(cases.size(), [&](std::size_t i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::string(loss_name(c.loss)) + " during " + phase_name(c.phase));
+    SessionSetup setup = setup_for(c.phase, "lost-" + std::to_string(i));
+    if (under_nohup(c.loss)) setup.first = "trap '' HUP";
+    setup.shell_outlives_hangup = c.loss == Loss::TerminalAlone;
+    setup.job_control = while_stopped(c.loss);
+    if (!setup.shell_outlives_hangup) {
+      // A sanitized build's leak check stops the exiting process with ptrace, and the SIGCONT of
+      // the dying shell can cancel that stop and leave the check waiting for ever.
+      setup.first += "\nexport ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
+    }
+    const Session session(setup);
+    ASSERT_TRUE(reach(session, c.phase));
+    const int pid = session.program_pid();
+    if (while_stopped(c.loss)) {
+      ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+      ASSERT_TRUE(wait_for([&] { return session.suspended(); })) << session.shown();
+    }
+    session.kill_server();
+    ASSERT_TRUE(wait_for([&] { return process_ended(pid); }))
+        << "the program runs on, state " << process_state(pid);
+    if (c.loss == Loss::TerminalAlone) {
+      ASSERT_TRUE(wait_for([&] { return session.ended(); }));
+      EXPECT_EQ(session.status(), "1");
+    }
+  });
+}
+
+// Continues a stopped process whatever becomes of the test.
+class Frozen {
+ public:
+  explicit Frozen(int pid) : pid_(pid) { ::kill(pid_, SIGSTOP); }
+  Frozen(const Frozen&) = delete;
+  Frozen& operator=(const Frozen&) = delete;
+  ~Frozen() { ::kill(pid_, SIGCONT); }
+
+ private:
+  int pid_;
+};
+
+TEST(TerminalSignals, AnEndSignalEndsTheRunWhileTheTerminalTakesNothing) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const Session session(setup_for(Phase::Batches, ""));
+  ASSERT_TRUE(reach(session, Phase::Batches));
+  const int pid = session.program_pid();
+  const int server = std::stoi(session.value("#{pid}"));
+  {
+    // tmux stops reading; whole redraws fill what the terminal holds, and the program's writes
+    // wait. Nothing here may ask the stopped server anything.
+    const Frozen frozen(server);
+    for (int i = 0; i < 20; ++i) {
+      ASSERT_EQ(::kill(pid, SIGWINCH), 0);
+      std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(wait_for([&] { return process_ended(pid); }))
+        << "the program runs on, state " << process_state(pid);
+  }
+  ASSERT_TRUE(wait_for([&] { return session.ended(); }));
+  EXPECT_EQ(session.status(), std::to_string(128 + SIGTERM));
+  // What could not be written is given up, but the modes are the shell's again.
+  EXPECT_EQ(session.modes_after(), session.modes_before());
+}
+
+}  // namespace
+}  // namespace tervanok

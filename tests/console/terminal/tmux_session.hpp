@@ -1,0 +1,231 @@
+// The program in a real terminal: a tmux server of its own runs it while a test types and reads.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tervanok::tmux_session {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+inline std::string output_of(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    output.append(buffer, n);
+  ::pclose(pipe);
+  return output;
+}
+
+inline std::string quoted(const std::string& text) {
+  std::string result = "'";
+  for (const char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return result + "'";
+}
+
+inline std::string read_file(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+inline bool have_tmux() { return !output_of("command -v tmux").empty(); }
+
+// Polls until `done`, for at most `limit`.
+inline bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+  const auto give_up = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// The fields of /proc/PID/stat after the name, which may hold spaces itself; empty once the
+// process has gone.
+inline std::vector<std::string> stat_fields(int pid) {
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  std::vector<std::string> fields;
+  const std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return fields;
+  std::istringstream rest(stat.substr(name_end + 1));
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+// R, S, T, Z...; empty once the process has gone.
+inline std::string process_state(int pid) {
+  const std::vector<std::string> fields = stat_fields(pid);
+  return fields.empty() ? std::string() : fields[0];
+}
+
+// Whether the process has ended, even if nobody has collected it yet.
+inline bool process_ended(int pid) {
+  if (::kill(pid, 0) != 0) return errno == ESRCH;
+  const std::string state = process_state(pid);
+  return state.empty() || state == "Z" || state == "X";
+}
+
+// Processor time used so far, user and system, in clock ticks.
+inline long cpu_ticks(int pid) {
+  const std::vector<std::string> fields = stat_fields(pid);
+  return fields.size() > 12 ? std::stol(fields[11]) + std::stol(fields[12]) : 0;
+}
+
+inline const std::string INDENT(14, ' ');
+inline const std::string LEFT_QUESTION = INDENT + "Left Side  (I)nsulated  or  (F)ixed  ?";
+inline const std::string FATAL_PROMPT = "H i t   a n y   k e y";
+inline const std::string TOO_SMALL = "The terminal is too small for tervanok";
+
+struct SessionSetup {
+  std::string name;       // unique among the sessions alive at once; the current test's by default
+  std::string first;      // a shell command run just before the program, in the shell it becomes
+  std::string arguments;  // after --ui=terminal
+  bool profile_log = false;  // --profile-log into the session's folder, to see the batches go by
+  // The program as a job of a shell with job control, so that a stop really stops it; the test
+  // calls resume() for the shell's fg.
+  bool job_control = false;
+  // The shell around the program survives the terminal's hangup, so that it notes how the
+  // program ended; otherwise it dies of it, and its death signals the program's group, as a
+  // login shell's does.
+  bool shell_outlives_hangup = true;
+};
+
+// One tmux server of its own, 80 x 25 with no status line, running the program in its one pane.
+// A shell around it notes the terminal's modes before, the exit status, and the modes after.
+class Session {
+ public:
+  explicit Session(SessionSetup setup = {}) {
+    if (setup.name.empty())
+      setup.name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    socket_ = "tervanok-" + std::to_string(::getpid()) + "-" + setup.name;
+    folder_ = fs::temp_directory_path() / socket_;
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / "tmux.conf") << "set -g status off\n";
+    std::string arguments = setup.arguments;
+    if (setup.profile_log) arguments += " --profile-log=" + in_folder("profile.csv");
+    // The program keeps the pid of the shell that execs it, so the test can signal it.
+    std::ofstream(folder_ / "program.sh")
+        << setup.first << "\necho $$ > " << in_folder("pid") << "\nexec env LC_ALL=C.UTF-8 "
+        << quoted(TERVANOK_BINARY) << " --ui=terminal " << arguments << "\n";
+    std::ofstream run(folder_ / "run.sh");
+    if (setup.job_control) run << "set -m\n";
+    // A trap, not an ignored signal: the program gets SIGHUP's usual action all the same.
+    if (setup.shell_outlives_hangup) run << "trap 'hung_up=1' HUP\n";
+    run << "stty -a > " << in_folder("before") << "\nsh " << in_folder("program.sh")
+        << "\nstatus=$?\n";
+    if (setup.job_control) {
+      // Stopped rather than ended: the modes as the stop left them, then fg when the test says,
+      // unless the terminal or the test has gone meanwhile.
+      run << "while jobs %% > /dev/null 2>&1; do\n  stty -a > " << in_folder("suspended.part")
+          << "\n  mv " << in_folder("suspended.part") << " " << in_folder("suspended")
+          << "\n  while [ ! -e " << in_folder("resume")
+          << " ]; do\n    [ -z \"$hung_up\" ] && [ -d " << quoted(folder_.string())
+          << " ] || exit\n    sleep 0.02\n  done\n  rm " << in_folder("resume") << " "
+          << in_folder("suspended") << "\n  fg > /dev/null\n  status=$?\ndone\n";
+    }
+    // Gone with the terminal: nothing to wait for, and no hangup will come to end the sleep.
+    run << "echo $status > " << in_folder("status") << "\ntrap - HUP\nstty -a > "
+        << in_folder("after.part") << " || hung_up=1\nmv " << in_folder("after.part") << " "
+        << in_folder("after") << "\n[ -n \"$hung_up\" ] || exec sleep 600\n";
+    run.close();
+    tmux("-f " + in_folder("tmux.conf") + " new-session -d -s run -x 80 -y 25 " +
+         quoted((setup.job_control ? "bash " : "sh ") + in_folder("run.sh")));
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session() {
+    kill_server();
+    // A program that a failed case left running, killed if that pid is still the program's.
+    const std::string pid = read_file(folder_ / "pid");
+    std::error_code error;
+    const fs::path exe = fs::read_symlink("/proc/" + pid.substr(0, pid.find('\n')) + "/exe", error);
+    if (!pid.empty() && !error && exe == fs::weakly_canonical(TERVANOK_BINARY, error)) {
+      ::kill(std::stoi(pid), SIGKILL);
+    }
+    fs::remove_all(folder_);
+  }
+
+  std::string tmux(const std::string& arguments) const {
+    return output_of("tmux -L " + quoted(socket_) + " " + arguments + " 2>&1");
+  }
+  void kill_server() const { tmux("kill-server"); }
+  std::vector<std::string> screen() const {
+    std::vector<std::string> rows;
+    std::istringstream lines(tmux("capture-pane -p -t run"));
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    rows.resize(25);
+    return rows;
+  }
+  std::string shown() const {
+    std::string all;
+    for (const std::string& row : screen()) all += row + "\n";
+    return all;
+  }
+  bool showing(const std::string& text) const { return shown().find(text) != std::string::npos; }
+  void type(const std::string& text) const { tmux("send-keys -t run -l " + quoted(text)); }
+  void press(const std::string& key_names) const { tmux("send-keys -t run " + key_names); }
+  std::string value(const std::string& format) const {
+    std::string v = tmux("display-message -p -t run " + quoted(format));
+    while (!v.empty() && (v.back() == '\n' || v.back() == ' ')) v.pop_back();
+    return v;
+  }
+  bool wait_for_row(int row, const std::string& text) const {
+    return wait_for([&] { return screen()[static_cast<std::size_t>(row - 1)] == text; });
+  }
+
+  // The shell has seen the program end and noted the modes after it.
+  bool ended() const { return fs::exists(folder_ / "after"); }
+  std::string status() const {
+    std::string text = read_file(folder_ / "status");
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+  int program_pid() const { return std::stoi(read_file(folder_ / "pid")); }
+  // The rows of the profile log after its header: the entered profile, then one a batch.
+  int profile_rows() const {
+    std::ifstream log(folder_ / "profile.csv");
+    int lines = 0;
+    for (std::string line; std::getline(log, line);) ++lines;
+    return lines > 0 ? lines - 1 : 0;
+  }
+
+  // With job control: the shell has the terminal back from a stopped program, and fg for it.
+  bool suspended() const { return fs::exists(folder_ / "suspended"); }
+  std::string modes_while_suspended() const { return read_file(folder_ / "suspended"); }
+  void resume() const { std::ofstream(folder_ / "resume") << ""; }
+  std::string modes_before() const { return read_file(folder_ / "before"); }
+  std::string modes_after() const { return read_file(folder_ / "after"); }
+
+  // Back as it was: the main screen, the cursor, and the terminal's modes as before the program.
+  void expect_terminal_put_back() const {
+    EXPECT_EQ(value("#{alternate_on}"), "0");
+    EXPECT_EQ(value("#{cursor_flag}"), "1");
+    EXPECT_EQ(modes_after(), modes_before());
+  }
+
+ private:
+  std::string in_folder(const char* file) const { return quoted((folder_ / file).string()); }
+
+  std::string socket_;
+  fs::path folder_;
+};
+
+}  // namespace tervanok::tmux_session

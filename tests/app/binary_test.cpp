@@ -22,6 +22,7 @@
 #include "driver/run.hpp"
 #include "model/conduction.hpp"
 #include "support/png_read.hpp"
+#include "support/read_file.hpp"
 #include "support/test_console.hpp"
 
 namespace tervanok {
@@ -35,12 +36,7 @@ struct Result {
   std::string err;
 };
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+using testing::read_file;
 
 class Binary : public ::testing::Test {
  protected:

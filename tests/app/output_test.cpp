@@ -15,6 +15,7 @@
 #include "app/profile_log.hpp"
 #include "console/screen_image.hpp"
 #include "support/png_read.hpp"
+#include "support/read_file.hpp"
 #include "support/test_console.hpp"
 
 namespace tervanok {
@@ -30,12 +31,7 @@ fs::path fresh_folder(const std::string& name) {
   return folder;
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+using testing::read_file;
 
 TEST(Png, ReadsBackAsTheSamePixelsInBothModes) {
   Screen screen;

@@ -7,14 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "support/float_bits.hpp"
+
 namespace tervanok {
 namespace {
 
-float from_bits(std::uint32_t bits) {
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
+using testing::float_from_bits;
 
 TEST(ShortestSingle, WritesTheFewestDigitsThatReadBack) {
   const struct {
@@ -41,8 +39,8 @@ TEST(ShortestSingle, WritesTheFewestDigitsThatReadBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(shortest_single(from_bits(c.bits)), c.text);
-    EXPECT_EQ(shortest_single_by_search(from_bits(c.bits)), c.text);
+    EXPECT_EQ(shortest_single(float_from_bits(c.bits)), c.text);
+    EXPECT_EQ(shortest_single_by_search(float_from_bits(c.bits)), c.text);
   }
 }
 
@@ -51,7 +49,7 @@ TEST(ShortestSingle, WritesTheFewestDigitsThatReadBack) {
 // on the cases above: every sign, exponent and many significands.
 TEST(ShortestSingle, TheSearchAgreesWithToChars) {
   for (std::uint64_t bits = 0; bits < 0x100000000ULL; bits += 32749) {
-    const float value = from_bits(static_cast<std::uint32_t>(bits));
+    const float value = float_from_bits(static_cast<std::uint32_t>(bits));
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
     ASSERT_EQ(shortest_single_by_search(value), std::string(text, result.ptr)) << bits;

@@ -50,32 +50,32 @@ SessionSetup setup_for(Phase phase, const std::string& name) {
 }
 
 // Drives a fresh session to the phase.
-testing::AssertionResult reach(const Session& session, Phase phase) {
+::testing::AssertionResult reach(const Session& session, Phase phase) {
   if (!session.wait_for_row(22, LEFT_QUESTION)) {
-    return testing::AssertionFailure() << "no question:\n" << session.shown();
+    return ::testing::AssertionFailure() << "no question:\n" << session.shown();
   }
-  if (phase == Phase::Questions) return testing::AssertionSuccess();
+  if (phase == Phase::Questions) return ::testing::AssertionSuccess();
   session.type("f9i");
   if (!wait_for([&] { return session.showing(PLOT_CELL); })) {
-    return testing::AssertionFailure() << "no plot:\n" << session.shown();
+    return ::testing::AssertionFailure() << "no plot:\n" << session.shown();
   }
   if (phase == Phase::ProfileEntry) {
     session.type(HALF_PROFILE);
-    return testing::AssertionSuccess();
+    return ::testing::AssertionSuccess();
   }
   session.type(PROFILE);
   // The profile log's second row is the first batch's.
   if (phase == Phase::Batches && !wait_for([&] { return session.profile_rows() >= 2; })) {
-    return testing::AssertionFailure() << "no batch:\n" << session.shown();
+    return ::testing::AssertionFailure() << "no batch:\n" << session.shown();
   }
   if (phase == Phase::FatalPrompt) {
     if (!wait_for([&] { return session.showing(FATAL_PROMPT); }, 60s)) {
-      return testing::AssertionFailure() << "no report:\n" << session.shown();
+      return ::testing::AssertionFailure() << "no report:\n" << session.shown();
     }
     // Past the report's pause of about a second, to the wait for its key.
     std::this_thread::sleep_for(1500ms);
   }
-  return testing::AssertionSuccess();
+  return ::testing::AssertionSuccess();
 }
 
 // The screen once it has stopped changing: a waiting program has drawn all it will.
@@ -127,18 +127,18 @@ void expect_idle(int pid) {
 }
 
 // The run goes on in raw mode (keys taken without Enter) and ends its usual way, with status 0.
-testing::AssertionResult go_on_to_the_end(const Session& session, Phase phase) {
+::testing::AssertionResult go_on_to_the_end(const Session& session, Phase phase) {
   if (phase == Phase::Batches) {
     const int rows = session.profile_rows();
     if (!wait_for([&] { return session.profile_rows() > rows; })) {
-      return testing::AssertionFailure() << "the batches have stopped:\n" << session.shown();
+      return ::testing::AssertionFailure() << "the batches have stopped:\n" << session.shown();
     }
     session.type("x");
   } else {
     if (phase == Phase::Questions) session.type("f9i" + PROFILE);
     if (phase == Phase::ProfileEntry) session.type(HALF_PROFILE);
     if (!wait_for([&] { return session.showing(FATAL_PROMPT); }, 60s)) {
-      return testing::AssertionFailure() << "no report:\n" << session.shown();
+      return ::testing::AssertionFailure() << "no report:\n" << session.shown();
     }
     // The report takes its key only after a pause, so the key is pressed until the program ends.
     wait_for([&] {
@@ -148,9 +148,9 @@ testing::AssertionResult go_on_to_the_end(const Session& session, Phase phase) {
     });
   }
   if (!wait_for([&] { return session.ended(); })) {
-    return testing::AssertionFailure() << "the run does not end:\n" << session.shown();
+    return ::testing::AssertionFailure() << "the run does not end:\n" << session.shown();
   }
-  return testing::AssertionSuccess();
+  return ::testing::AssertionSuccess();
 }
 
 // Each case in a session of its own, all at once: most of a case is waiting for the program.

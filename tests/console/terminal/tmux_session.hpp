@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/read_file.hpp"
+
 namespace tervanok::tmux_session {
 
 namespace fs = std::filesystem;
@@ -38,12 +40,7 @@ inline std::string quoted(const std::string& text) {
   return result + "'";
 }
 
-inline std::string read_file(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+using testing::read_file;
 
 inline bool have_tmux() { return !output_of("command -v tmux").empty(); }
 

@@ -134,10 +134,8 @@ void Console::pace_poll() {
 }
 
 void Console::show_now_and_then() {
-  const Clock::time_point now = Clock::now();
-  if (now - last_show_ < SHOW_INTERVAL || screen_.revision() == shown_revision_) return;
+  if (screen_.revision() == shown_revision_ || Clock::now() - last_show_ < SHOW_INTERVAL) return;
   show();
-  last_show_ = now;
 }
 
 Key Console::wait_key() {
@@ -160,6 +158,7 @@ void Console::beep() {
 void Console::show() {
   frontend_.show(screen_);
   shown_revision_ = screen_.revision();
+  last_show_ = Clock::now();
 }
 
 void Console::end_program() {

@@ -167,10 +167,13 @@ TEST(ConsoleChecks, BadArgumentsGiveIllegalFunctionCall) {
          c.set_world_window(1, 0, 1, 9);
        }},
   };
-  for (const auto& [name, call] : cases) {
+  // Not a structured binding: clang 14 cannot capture one in the lambda.
+  for (const auto& entry : cases) {
+    const auto& call = entry.second;
     TestFrontend frontend;
     Console console(frontend);
-    EXPECT_EQ(run_to_end([&] { call(console); }).reason, EndReason::IllegalFunctionCall) << name;
+    EXPECT_EQ(run_to_end([&] { call(console); }).reason, EndReason::IllegalFunctionCall)
+        << entry.first;
   }
 }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver/run_state.hpp"
+#include "state/run_state.hpp"
 
 namespace tervanok {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "console/console.hpp"
-#include "driver/run_state.hpp"
+#include "state/run_state.hpp"
 
 namespace tervanok {
 

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "driver/run_state.hpp"
 #include "model/extended.hpp"
+#include "state/run_state.hpp"
 
 namespace tervanok {
 

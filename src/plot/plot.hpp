@@ -2,7 +2,7 @@
 #pragma once
 
 #include "console/console.hpp"
-#include "driver/run_state.hpp"
+#include "state/run_state.hpp"
 
 namespace tervanok {
 

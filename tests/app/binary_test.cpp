@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "app/native/png_file.hpp"
 #include "app/options.hpp"
-#include "app/png_file.hpp"
 #include "console/screen_image.hpp"
 #include "console/script/script_frontend.hpp"
 #include "driver/run.hpp"

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/output_file.hpp"
-#include "app/png_file.hpp"
+#include "app/native/output_file.hpp"
+#include "app/native/png_file.hpp"
 #include "app/profile_log.hpp"
 #include "console/screen_image.hpp"
 #include "support/png_read.hpp"

@@ -11,7 +11,7 @@
 
 #include "console/console.hpp"
 #include "console/frontend.hpp"
-#include "driver/run_state.hpp"
+#include "state/run_state.hpp"
 
 namespace tervanok::testing {
 

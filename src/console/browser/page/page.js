@@ -65,7 +65,7 @@ function download(blob, name) {
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
 }
 
-// What the program calls (browser_frontend.cpp and src/app/page_main.cpp).
+// What the program calls (browser_frontend.cpp and src/app/page/page_main.cpp).
 const page = {
   show(rgba, width, height, borderRgb) {
     if (canvas.width !== width || canvas.height !== height) {

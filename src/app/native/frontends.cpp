@@ -1,5 +1,5 @@
 // The choice of front end for --ui.
-#include "app/frontends.hpp"
+#include "app/native/frontends.hpp"
 
 #include "console/script/script_frontend.hpp"
 #ifdef TERVANOK_HAVE_WINDOW

@@ -1,5 +1,5 @@
 // Pictures as PNG files, through libpng.
-#include "app/png_file.hpp"
+#include "app/native/png_file.hpp"
 
 #include <png.h>
 

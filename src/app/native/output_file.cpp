@@ -1,5 +1,5 @@
 // Files that a run writes: checked before the run starts, and never left half-written.
-#include "app/output_file.hpp"
+#include "app/native/output_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

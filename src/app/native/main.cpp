@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/frontends.hpp"
+#include "app/native/frontends.hpp"
+#include "app/native/output_file.hpp"
+#include "app/native/png_file.hpp"
 #include "app/options.hpp"
-#include "app/output_file.hpp"
-#include "app/png_file.hpp"
 #include "app/profile_log.hpp"
 #include "app/run_watch.hpp"
 #include "console/console.hpp"

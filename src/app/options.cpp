@@ -113,6 +113,7 @@ std::string help_text() {
 Watch heat spread through a plane wall: choose insulated or fixed faces, key in a
 temperature profile digit by digit, and see the profile traced after every batch of steps.
 
+Options:
   --ui=auto|window|terminal|none
                      where the run is shown (default: auto, a window when one can be
                      opened, else the terminal); none: no display and no keyboard, the

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -82,7 +83,18 @@ TEST_F(Binary, HelpAndTheManualPageListEveryOption) {
   ASSERT_FALSE(manual.empty());
   // troff writes a dash as \-; read it back as the dash it shows.
   for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.erase(at, 1);
-  EXPECT_NE(manual.find("Exit status"), std::string::npos);
+  // Its sections, in the order a manual page has them.
+  std::vector<std::string> sections;
+  std::istringstream lines(manual);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(".SH ", 0) != 0) continue;
+    line.erase(0, 4);
+    line.erase(std::remove(line.begin(), line.end(), '"'), line.end());
+    sections.push_back(line);
+  }
+  EXPECT_EQ(sections, (std::vector<std::string>{"NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "OPTIONS",
+                                                "EXIT STATUS", "ENVIRONMENT", "EXAMPLES",
+                                                "SEE ALSO"}));
 #endif
   for (const std::string_view option : option_names()) {
     EXPECT_NE(help.out.find("  " + std::string(option)), std::string::npos) << option;

@@ -92,9 +92,9 @@ TEST_F(Binary, HelpAndTheManualPageListEveryOption) {
     line.erase(std::remove(line.begin(), line.end(), '"'), line.end());
     sections.push_back(line);
   }
-  EXPECT_EQ(sections, (std::vector<std::string>{"NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "OPTIONS",
-                                                "EXIT STATUS", "ENVIRONMENT", "EXAMPLES",
-                                                "SEE ALSO"}));
+  EXPECT_EQ(sections,
+            (std::vector<std::string>{"NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "OPTIONS",
+                                      "EXIT STATUS", "ENVIRONMENT", "EXAMPLES", "SEE ALSO"}));
 #endif
   for (const std::string_view option : option_names()) {
     EXPECT_NE(help.out.find("  " + std::string(option)), std::string::npos) << option;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -22,6 +23,33 @@ std::optional<int> positive_number(std::string_view text) {
   const auto [stop, error] = std::from_chars(text.data(), end, value);
   if (error != std::errc{} || stop != end || value < 1) return std::nullopt;
   return value;
+}
+
+// A decimal number (digits, at most one point, an optional exponent), read as the nearest single;
+// hexadecimal, infinities and NaNs are not numbers a lesson writes.
+std::optional<float> decimal_single(std::string_view text) {
+  std::size_t at = 0;
+  const auto digits = [&text, &at] {
+    const std::size_t start = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at - start;
+  };
+  std::size_t mantissa = digits();
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return std::nullopt;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (digits() == 0) return std::nullopt;
+  }
+  if (at != text.size()) return std::nullopt;
+  // The program never sets a locale, so strtof reads the point as a point. Out of range it gives
+  // infinity or a value at or near zero, which the caller's bounds refuse or take as they are.
+  const std::string copy(text);
+  return std::strtof(copy.c_str(), nullptr);
 }
 
 std::optional<UiChoice> ui_choice(std::string_view text) {
@@ -47,6 +75,12 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
     const auto number = positive_number(value);
     if (!number) return std::string(name) + " takes a whole number from 1 up, not " + quoted(value);
     (name == "--pace" ? options.pace : options.stop_after) = *number;
+  } else if (name == "--diffusion-number") {
+    const auto number = decimal_single(value);
+    if (!number || !(*number > 0.0f && *number <= 1.0f)) {
+      return "--diffusion-number takes a number above 0 and at most 1, not " + quoted(value);
+    }
+    options.diffusion_number = *number;
   } else if (name == "--screenshot-scale") {
     const auto number = positive_number(value);
     if (!number || *number > MAX_SCREENSHOT_SCALE) {
@@ -62,9 +96,9 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
 }
 
 // Every option the program takes: those with a value, then the two without.
-constexpr std::array<std::string_view, 7> VALUE_OPTIONS = {
-    "--ui",          "--keys", "--stop-after", "--screenshot", "--screenshot-scale",
-    "--profile-log", "--pace"};
+constexpr std::array<std::string_view, 8> VALUE_OPTIONS = {
+    "--ui",          "--keys", "--stop-after",      "--screenshot", "--screenshot-scale",
+    "--profile-log", "--pace", "--diffusion-number"};
 constexpr std::array<std::string_view, 2> FLAG_OPTIONS = {"--help", "--version"};
 
 bool takes_value(std::string_view name) {
@@ -134,6 +168,13 @@ Options:
                      write the profile as CSV: the entered profile and a row after
                      every batch, each row as soon as it is known
   --pace=N           run at most N conduction steps a second (default: unpaced)
+  --diffusion-number=K
+                     NOT THE ORIGINAL PROGRAM: step with the diffusion number K (above
+                     0 and at most 1, kept as a single) in place of the original 0.4;
+                     above 0.5 the scheme is unstable, the high modes grow until the
+                     traces leave the plot and the temperatures pass the range of a
+                     single (the log then shows inf and nan), and the run goes on to
+                     its usual end
   --help             show this help and exit
   --version          show the version and exit
 

@@ -1,6 +1,7 @@
 // The command line: what a run is asked to do besides the program itself.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@ struct Options {
   int screenshot_scale = 1;
   std::string profile_log;
   int pace = 0;  // 0: unpaced
+  // In place of the original 0.4, as the single nearest to what was written; empty: the original.
+  std::optional<float> diffusion_number;
   bool help = false;
   bool version = false;
 };

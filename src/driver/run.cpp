@@ -35,9 +35,9 @@ std::int16_t round_to_int16(Console& console, float value) {
   return static_cast<std::int16_t>(rounded);
 }
 
-void run_program(Console& console, RunObserver& observer) {
+void run_program(Console& console, RunObserver& observer, float diffusion_number) {
   RunState state;
-  state.diffusion_number = 0.4f;
+  state.diffusion_number = diffusion_number;
   state.steps_per_plot = 8.0f;
   state.growth_factor = 1.3f;
   show_title_screen(console);

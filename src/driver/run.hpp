@@ -22,8 +22,14 @@ class RunObserver {
 // ends the run with the "Overflow" report; it is never wrapped or clamped.
 std::int16_t round_to_int16(Console& console, float value);
 
+// The diffusion number of the program as it was written: the single nearest to 0.4.
+inline constexpr float ORIGINAL_DIFFUSION_NUMBER = 0.4f;
+
 // The whole run: title, side questions, frame, profile entry, then the batches. Never returns.
-[[noreturn]] void run_program(Console& console, RunObserver& observer);
+// `diffusion_number` is the one thing a lesson may change about what the run computes; left out,
+// the run is the original program's.
+[[noreturn]] void run_program(Console& console, RunObserver& observer,
+                              float diffusion_number = ORIGINAL_DIFFUSION_NUMBER);
 
 // Batches of conduction steps, each longer than the one before, with a key poll before every step
 // and a trace after every batch. Never returns: a key or the "Overflow" report ends it.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -275,6 +276,64 @@ TEST_F(Binary, TheReadmePicturesAreWhatTheProgramMakesToday) {
     EXPECT_EQ(kept.height, today.height) << picture;
     EXPECT_TRUE(kept.rgb == today.rgb)
         << picture << " is stale: remake it with docs/make-screenshots";
+  }
+}
+
+TEST_F(Binary, TheDiffusionNumberLeftOutIsTheOriginalBitForBit) {
+  const auto logged = [this](const std::string& name, std::vector<std::string> extra) {
+    std::vector<std::string> args = {
+        "--ui=none",
+        "--keys=f9f0" + std::string(33, '0') + std::string(34, '5') + std::string(33, '0'),
+        "--profile-log=" + file(name + ".csv").string(),
+        "--screenshot=" + file(name + ".png").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    EXPECT_EQ(run(args).status, 0) << name;
+    return read_file(file(name + ".csv")) + read_file(file(name + ".png"));
+  };
+  const std::string original = logged("original", {});
+  EXPECT_EQ(logged("written", {"--diffusion-number=0.4"}), original);
+  EXPECT_EQ(logged("as a single", {"--diffusion-number=0.4000000059604645"}), original);
+  EXPECT_NE(logged("smaller", {"--diffusion-number=0.3"}), original);
+}
+
+// Up to 0.5 every step is a weighted mean and the profile stays within the keyed range; past it
+// the alternating mode grows by |1 - 4K| a step until the singles overflow to infinity and then
+// NaN. The run goes on all the same, its traces clipped at the screen's edges, to its usual
+// "Overflow" end; the log shows inf and nan as they are.
+TEST_F(Binary, TheDiffusionNumberThroughAWholeRun) {
+  struct Case {
+    const char* k;
+    bool bounded;
+  };
+  for (const Case c : {Case{"0.5", true}, Case{"0.6", false}, Case{"1", false}}) {
+    const Result result =
+        run({"--ui=none", "--keys=" + TYPICAL_KEYS, "--diffusion-number=" + std::string(c.k),
+             "--profile-log=" + file("k.csv").string(), "--screenshot=" + file("k.png").string()});
+    ASSERT_EQ(result.status, 0) << c.k << ": " << result.err;
+    EXPECT_EQ(result.err, "") << c.k;
+    const auto rows = csv_rows(read_file(file("k.csv")));
+    ASSERT_EQ(rows.size(), 34U) << c.k;
+    EXPECT_EQ(rows.back()[1], "118046") << c.k;
+    bool within = true;
+    bool infinite = false;
+    bool not_a_number = false;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+      ASSERT_EQ(rows[r].size(), 104U);
+      for (std::size_t i = 2; i < rows[r].size(); ++i) {
+        const float t = single(rows[r][i]);
+        within = within && t >= 0.0f && t <= 900.0f;
+        infinite = infinite || rows[r][i].find("inf") != std::string::npos;
+        not_a_number = not_a_number || std::isnan(t);
+      }
+      // The fixed face keeps its temperature whatever its neighbours do.
+      EXPECT_EQ(rows[r][2], "900") << c.k << " row " << r;
+    }
+    EXPECT_EQ(within, c.bounded) << c.k;
+    EXPECT_EQ(infinite || not_a_number, !c.bounded) << c.k;
+    EXPECT_EQ(not_a_number, !c.bounded) << c.k;
+    // The "Overflow" report over the plot, as at the end of every run left alone.
+    const Image shot = testing::read_png(file("k.png").string());
+    ASSERT_EQ(shot.width, 320) << c.k;
   }
 }
 

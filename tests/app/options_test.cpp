@@ -38,6 +38,28 @@ TEST(CommandLine, TakesEveryOptionInBothForms) {
   }
 }
 
+TEST(CommandLine, TheDiffusionNumberIsTheNearestSingleAboveZeroToOne) {
+  EXPECT_FALSE(parse_command_line({}).options.diffusion_number.has_value());
+  const std::pair<const char*, float> taken[] = {
+      {"0.6", 0.6f},  {"1", 1.0f},          {"0.5", 0.5f},    {".25", 0.25f},
+      {"4e-1", 0.4f}, {"1.00000001", 1.0f}, {"1E-40", 1e-40f}};
+  for (const auto& [text, k] : taken) {
+    const ParsedCommandLine parsed =
+        parse_command_line({std::string("--diffusion-number=") + text});
+    ASSERT_EQ(parsed.error, "") << text;
+    EXPECT_EQ(parsed.options.diffusion_number, k) << text;
+  }
+  for (const char* text : {"0", "-0.5", "1.0000001", "2", "nan", "inf", "0x1p-1", "", ".", "0.4x",
+                           "1e-50", "1e", " 0.5", "+0.5"}) {
+    const ParsedCommandLine parsed =
+        parse_command_line({std::string("--diffusion-number=") + text});
+    EXPECT_EQ(parsed.error, std::string("--diffusion-number takes a number above 0 and at most 1, "
+                                        "not '") +
+                                text + "' (see 'tervanok --help')")
+        << text;
+  }
+}
+
 TEST(CommandLine, RefusesEachFaultWithOneLineNamingIt) {
   struct Case {
     std::vector<std::string> args;

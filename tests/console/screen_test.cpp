@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,40 @@ TEST(Lines, AreClippedAtEveryEdgeAndKeepTheUnclippedEnd) {
       EXPECT_EQ(screen.pixel(int(c.first_lit.x), int(c.first_lit.y)), 2) << c.name;
     }
     EXPECT_EQ(screen.last_point(), (PixelPoint{long(c.to.x), long(c.to.y)})) << c.name;
+  }
+}
+
+// A run with an unstable diffusion number draws temperatures far past the range of a pixel, and
+// then infinities and NaNs. Such a point lies far beyond the edge (a NaN above the top), and the
+// line to it is clipped like any other: never an integer conversion out of range.
+TEST(Lines, ToPointsPastAnyPixelAreClippedAtTheEdge) {
+  constexpr double HUGE_Y = 3.4e38;
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    double y;
+    int top, bottom;  // the rows that the line from (50, 450) covers in column 50
+  };
+  const Case cases[] = {
+      {"far above", HUGE_Y, 0, 100},  {"far below", -HUGE_Y, 100, 199},
+      {"plus infinity", inf, 0, 100}, {"minus infinity", -inf, 100, 199},
+      {"not a number", nan, 0, 100},
+  };
+  for (const Case& c : cases) {
+    Screen screen;
+    screen.set_mode(ScreenMode::Graphics);
+    screen.set_world_window(0, 0, 101, 900);
+    screen.set_point(Point{50, 450}, 1);
+    screen.draw_line_to(Point{50, c.y}, 1);
+    const int column = static_cast<int>(screen.to_pixel(Point{50, 0}).x);
+    for (int y = 0; y < Screen::HEIGHT; ++y) {
+      EXPECT_EQ(screen.pixel(column, y), y >= c.top && y <= c.bottom ? 1 : 0) << c.name << " " << y;
+    }
+    EXPECT_EQ(count_attribute(screen, 1), c.bottom - c.top + 1) << c.name;
+    // And on from there, back onto the screen.
+    screen.draw_line_to(Point{51, 450}, 2);
+    EXPECT_EQ(screen.pixel(static_cast<int>(screen.to_pixel(Point{51, 450}).x), 100), 2) << c.name;
   }
 }
 

@@ -77,7 +77,7 @@ int run(const Options& options) {
   std::optional<EndReason> reason;
   std::string failure;
   try {
-    run_program(console, watch);
+    run_program(console, watch, options.diffusion_number.value_or(ORIGINAL_DIFFUSION_NUMBER));
   } catch (const ProgramEnd& end) {
     status = end.status;
     reason = end.reason;

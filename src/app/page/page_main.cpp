@@ -44,7 +44,7 @@ const char* reason_name(EndReason reason) {
 }
 
 // The page passes what its query asks for as the command line's options (keys, stop-after,
-// pace); the others mean nothing here and are left alone.
+// pace, diffusion-number); the others mean nothing here and are left alone.
 int run_page(const std::vector<std::string>& args) {
   const ParsedCommandLine parsed = parse_command_line(args);
   if (!parsed.error.empty()) {
@@ -65,7 +65,8 @@ int run_page(const std::vector<std::string>& args) {
   EndReason reason = EndReason::Stopped;
   int status = 0;
   try {
-    run_program(console, watch);
+    run_program(console, watch,
+                parsed.options.diffusion_number.value_or(ORIGINAL_DIFFUSION_NUMBER));
   } catch (const ProgramEnd& end) {
     reason = end.reason;
     status = end.status;

@@ -60,5 +60,27 @@ TEST(TerminalSession, WholeRunAndTheTerminalPutBack) {
   session.expect_terminal_put_back();
 }
 
+// Past the stability limit the traces leave the plot and the temperatures become infinities and
+// NaNs; the terminal shows the clipped lines and the run still comes to its "Overflow" report.
+TEST(TerminalSession, AnUnstableDiffusionNumberRunsToItsUsualEnd) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  SessionSetup setup;
+  setup.arguments = "--diffusion-number=0.6 --keys=f9i" + std::string(100, '0');
+  const Session session(setup);
+  ASSERT_TRUE(wait_for([&] { return session.showing(FATAL_PROMPT); }, 60s)) << session.shown();
+  EXPECT_EQ(session.screen()[1].rfind("O v e r f l o w   i n   m o d u l e   T E R V A N O K", 0),
+            0U)
+      << session.shown();
+  ASSERT_TRUE(wait_for(
+      [&] {
+        session.type("x");
+        std::this_thread::sleep_for(200ms);
+        return session.ended();
+      },
+      20s));
+  EXPECT_EQ(session.status(), "0");
+  session.expect_terminal_put_back();
+}
+
 }  // namespace
 }  // namespace tervanok

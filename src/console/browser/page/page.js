@@ -2,8 +2,9 @@
 //
 // The query may give the program some of its command line, to run a keyed-in run again exactly:
 //   index.html?keys=f9i0000...&stop-after=3&pace=200
-// keys as --keys (its escapes included; write "+" and spaces percent-encoded), stop-after and pace
-// as the options of those names. Any other parameter is ignored.
+// keys as --keys (its escapes included; write "+" and spaces percent-encoded), stop-after, pace and
+// diffusion-number (a lesson's departure from the original) as the options of those names. Any
+// other parameter is ignored.
 import createTervanok from "./tervanok.js";
 import { keyFromEvent } from "./keys.js";
 
@@ -15,7 +16,7 @@ const saveLog = document.getElementById("save-log");
 const again = document.getElementById("again");
 const context = canvas.getContext("2d");
 
-const QUERY_OPTIONS = ["keys", "stop-after", "pace"];
+const QUERY_OPTIONS = ["keys", "stop-after", "pace", "diffusion-number"];
 
 // The keys waiting for the program: a character's code, or 256 plus an extended key's scan code.
 const keys = [];

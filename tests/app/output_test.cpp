@@ -57,6 +57,21 @@ TEST(Png, ReadsBackAsTheSamePixelsInBothModes) {
   fs::remove_all(folder);
 }
 
+// libpng's own errors come out as ours, with libpng's reason, and leave nothing behind.
+TEST(Png, APictureLibpngRefusesIsOurError) {
+  const Image refused[] = {
+      {0, 0, {}}, {3, 0, {}}, {2'000'000, 1, std::vector<std::uint32_t>(2'000'000)}};
+  for (const Image& image : refused) {
+    try {
+      (void)encode_png(image);
+      ADD_FAILURE() << image.width << " x " << image.height << " was encoded";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()).rfind("PNG: ", 0), 0u) << error.what();
+      EXPECT_GT(std::strlen(error.what()), 5u);
+    }
+  }
+}
+
 TEST(ProfileLog, RowsReadBackAsTheSameSingles) {
   RunState state;
   const std::uint32_t awkward[] = {0x4333FFFF, 0x008BFBFC, 0x00AEFAFB, 0x23285D77, 0x4349999A,

@@ -16,6 +16,8 @@ import { chromium } from "playwright-core";
 import { decodePng } from "./png.mjs";
 
 const PAGE = path.resolve(process.env.TERVANOK_PAGE ?? "build-wasm/web");
+// The same page on a program built for this test only, which fails at its first wait for a key.
+const FAULTY_PAGE = path.resolve(process.env.TERVANOK_FAULTY_PAGE ?? "build-wasm/web-faulty");
 const BINARY = process.env.TERVANOK_BINARY ?? "build/src/tervanok";
 
 const BLUE = 0x0000aa;
@@ -45,14 +47,18 @@ function serve(folder) {
 }
 
 let server;
+let faultyServer;
 let browser;
 let origin;
+let faultyOrigin;
 let scratch;
 
 before(async () => {
   scratch = mkdtempSync(path.join(tmpdir(), "tervanok-page-"));
   server = await serve(PAGE);
   origin = `http://127.0.0.1:${server.address().port}`;
+  faultyServer = await serve(FAULTY_PAGE);
+  faultyOrigin = `http://127.0.0.1:${faultyServer.address().port}`;
   const executablePath = process.env.CHROMIUM ?? execFileSync("which", ["chromium"], { encoding: "utf8" }).trim();
   // Without the background services chromium keeps calling out of this closed network.
   browser = await chromium.launch({
@@ -65,13 +71,14 @@ before(async () => {
 after(async () => {
   await browser?.close();
   server?.close();
+  faultyServer?.close();
   rmSync(scratch, { recursive: true, force: true });
 });
 
-async function openPage(query = "") {
+async function openPage(query = "", at = origin) {
   const page = await browser.newPage({ acceptDownloads: true });
   page.on("pageerror", (error) => assert.fail(`the page failed: ${error}`));
-  await page.goto(`${origin}/index.html${query}`);
+  await page.goto(`${at}/index.html${query}`);
   return page;
 }
 
@@ -182,5 +189,13 @@ test("a query the program cannot take says why", async () => {
   const page = await openPage(`?keys=${encodeURIComponent("\\q")}`);
   await untilState(page, "failed");
   assert.match(await page.textContent("#status"), /^tervanok: .*\\q/);
+  await page.close();
+});
+
+test("an error the program does not expect ends the run on the page with one line", async () => {
+  const page = await openPage("", faultyOrigin);
+  await untilState(page, "failed");
+  assert.equal(await page.textContent("#status"), "tervanok: a fault planted by the page test");
+  assert.ok(await page.isVisible("#again"), "the page offers to start again");
   await page.close();
 });

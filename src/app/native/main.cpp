@@ -2,7 +2,6 @@
 #include <chrono>
 #include <csignal>
 #include <exception>
-#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,10 +13,8 @@
 #include "app/native/png_file.hpp"
 #include "app/options.hpp"
 #include "app/profile_log.hpp"
-#include "app/run_watch.hpp"
-#include "console/console.hpp"
+#include "app/run_path.hpp"
 #include "console/screen_image.hpp"
-#include "driver/run.hpp"
 
 #ifndef TERVANOK_VERSION
 #define TERVANOK_VERSION "unknown"
@@ -25,12 +22,6 @@
 
 namespace tervanok {
 namespace {
-
-// One line for an error that is not one of the program's own ends.
-std::string failure_line(const std::exception& error) {
-  const std::string what = error.what();
-  return what.rfind("tervanok: ", 0) == 0 ? what : "tervanok: " + what;
-}
 
 int run(const Options& options) {
   std::unique_ptr<PendingFile> screenshot;
@@ -63,57 +54,38 @@ int run(const Options& options) {
     return 1;
   }
 
-  ConsoleOptions console_options;
-  console_options.pace = options.pace;
-  console_options.fatal_pause =
+  RunSetup setup;
+  setup.fatal_pause =
       choice.interactive ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(0);
-  Console console(frontend, console_options);
-  for (const Key key : options.keys) console.press_key(key);
-  std::function<void(std::string_view)> write_row;
-  if (log) write_row = [&log](std::string_view row) { log->write_row(row); };
-  RunWatch watch(console, write_row, options.stop_after);
-
-  int status = 0;
-  std::optional<EndReason> reason;
-  std::string failure;
-  try {
-    run_program(console, watch, options.diffusion_number.value_or(ORIGINAL_DIFFUSION_NUMBER));
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-    reason = end.reason;
-  } catch (const std::exception& error) {
-    status = 1;
-    failure = failure_line(error);
-  }
-  frontend.restore();
+  if (log) setup.write_row = [&log](std::string_view row) { log->write_row(row); };
+  const RunEnd end = run_on_frontend(frontend, options, setup);
 
   // Said again where it stays readable once the display is put back.
-  if (!failure.empty()) std::cerr << failure << '\n';
-  if (reason == EndReason::IllegalFunctionCall) {
+  if (!end.failure.empty()) std::cerr << end.failure << '\n';
+  if (end.reason == EndReason::IllegalFunctionCall) {
     std::cerr << "tervanok: this display cannot show the plot (\"Illegal function call\")\n";
   }
-  if (reason == EndReason::InputEnded && options.ui == UiChoice::None) {
+  if (end.reason == EndReason::InputEnded && options.ui == UiChoice::None) {
     std::cerr << "tervanok: the keys of --keys have run out; the run ends here\n";
   }
   if (screenshot) {
     try {
       screenshot->commit(
-          encode_png(scale_to_display(render_screen(console.screen()), options.screenshot_scale)));
+          encode_png(scale_to_display(render_screen(end.screen), options.screenshot_scale)));
     } catch (const std::exception& error) {
       std::cerr << failure_line(error) << '\n';
       return 1;
     }
   }
-  return status;
+  return end.status;
 }
 
 }  // namespace
 }  // namespace tervanok
 
-int main(int argc, char** argv) {
-  // A log or picture written into a closed pipe is an error to report, not a silent death.
-  std::signal(SIGPIPE, SIG_IGN);
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+namespace {
+
+int start(const std::vector<std::string>& args) {
   const tervanok::ParsedCommandLine parsed = tervanok::parse_command_line(args);
   if (!parsed.error.empty()) {
     std::cerr << "tervanok: " << parsed.error << '\n';
@@ -128,4 +100,20 @@ int main(int argc, char** argv) {
     return 0;
   }
   return tervanok::run(parsed.options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A log or picture written into a closed pipe is an error to report, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  // The run catches its own; this is for what fails around it, before or after.
+  try {
+    return start(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  } catch (const std::exception& error) {
+    std::cerr << tervanok::failure_line(error) << '\n';
+  } catch (...) {
+    std::cerr << tervanok::UNEXPECTED_FAILURE << '\n';
+  }
+  return 1;
 }

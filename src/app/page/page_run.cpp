@@ -1,0 +1,83 @@
+// The web page's program: the run on the page's front end, its profile log and its end handed to
+// the page.
+#include "app/page/page_run.hpp"
+
+#include <emscripten.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/options.hpp"
+#include "app/profile_log.hpp"
+#include "app/run_path.hpp"
+
+namespace tervanok {
+namespace {
+
+// The page keeps the rows and offers them as the same CSV that --profile-log writes.
+EM_JS(void, page_log, (const char* text), { Module["page"].log(UTF8ToString(text)); });
+
+// The run is over: why, in a word the page knows, and the status the program ended with.
+EM_JS(void, page_ended, (const char* reason, int status),
+      { Module["page"].ended(UTF8ToString(reason), status); });
+
+// The run could not be: the query asked for something the program does not take, or something
+// unexpected stopped it. The line says which.
+EM_JS(void, page_failed, (const char* message), { Module["page"].failed(UTF8ToString(message)); });
+
+const char* reason_name(EndReason reason) {
+  switch (reason) {
+    case EndReason::Stopped:
+      return "stopped";
+    case EndReason::Overflow:
+      return "overflow";
+    case EndReason::IllegalFunctionCall:
+      return "illegal-function-call";
+    case EndReason::InputEnded:
+      return "input-ended";
+    case EndReason::DisplayLost:
+      return "display-lost";
+    case EndReason::Signalled:
+      return "signalled";
+  }
+  return "stopped";
+}
+
+// The page passes what its query asks for as the command line's options (keys, stop-after,
+// pace, diffusion-number); the others mean nothing here and are left alone.
+int run_page(Frontend& frontend, const std::vector<std::string>& args) {
+  const ParsedCommandLine parsed = parse_command_line(args);
+  if (!parsed.error.empty()) {
+    page_failed(("tervanok: " + parsed.error).c_str());
+    return 2;
+  }
+  page_log(profile_log_header().c_str());
+  RunSetup setup;
+  setup.fatal_pause = std::chrono::milliseconds(1000);
+  setup.write_row = [](std::string_view row) { page_log(std::string(row).c_str()); };
+  const RunEnd end = run_on_frontend(frontend, parsed.options, setup);
+  if (!end.failure.empty()) {
+    page_failed(end.failure.c_str());
+  } else {
+    page_ended(reason_name(end.reason.value_or(EndReason::Stopped)), end.status);
+  }
+  return end.status;
+}
+
+}  // namespace
+
+int page_program(Frontend& frontend, int argc, char** argv) {
+  // The run catches its own; this is for what fails around it, so that the page never waits on
+  // a program that is gone.
+  try {
+    return run_page(frontend, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  } catch (const std::exception& error) {
+    page_failed(failure_line(error).c_str());
+  } catch (...) {
+    page_failed(UNEXPECTED_FAILURE);
+  }
+  return 1;
+}
+
+}  // namespace tervanok

@@ -1,0 +1,46 @@
+// One run of the program as every main starts it: the console, the typed keys, the watch, and
+// the catch of whatever ends it.
+#pragma once
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/options.hpp"
+#include "console/frontend.hpp"
+#include "console/program_end.hpp"
+#include "console/screen.hpp"
+
+namespace tervanok {
+
+struct RunSetup {
+  // How long a fatal report shows before it takes its key (none where no one is watching).
+  std::chrono::milliseconds fatal_pause{0};
+  // Takes each row of the profile log as it is known; empty for no log.
+  std::function<void(std::string_view)> write_row;
+};
+
+struct RunEnd {
+  int status = 0;
+  // How the program ended, when it ended in one of its own ways.
+  std::optional<EndReason> reason;
+  // Anything else that ended the run, as one line; empty when the program ended its own way.
+  std::string failure;
+  // The screen as the run left it, for the screenshot.
+  Screen screen;
+};
+
+// Runs the program on the front end with the options' keys, pace and stop key, and puts the
+// front end back before it returns, whatever happened: nothing thrown gets out of here.
+RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetup& setup);
+
+// An error as one line for the user, starting "tervanok: ".
+std::string failure_line(const std::exception& error);
+// The line for anything thrown that is not a std::exception.
+inline constexpr const char* UNEXPECTED_FAILURE =
+    "tervanok: the run stopped on an unexpected error";
+
+}  // namespace tervanok

@@ -1,6 +1,9 @@
-// The keys of --keys: plain characters and the escapes \\ \e \r \t \b \xHH.
+// The keys of --keys: plain characters, the escapes \\ \e \r \t \b \xHH, and \{N} for keys that
+// come only once the batches have run N steps.
 #include "app/key_script.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <optional>
 
 namespace tervanok {
@@ -50,12 +53,72 @@ std::optional<unsigned char> next_byte(std::string_view text, std::size_t& at, s
   }
 }
 
+// The N of a \{N} whose backslash stands at `at`; moves past its closing brace.
+std::optional<std::uint64_t> place_mark(std::string_view text, std::size_t& at,
+                                        std::string& error) {
+  const std::size_t close = text.find('}', at);
+  const std::string_view digits =
+      close == std::string_view::npos ? text.substr(at + 2) : text.substr(at + 2, close - at - 2);
+  std::uint64_t steps = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [stop, fault] = std::from_chars(digits.data(), end, steps);
+  if (close == std::string_view::npos || digits.empty() || fault != std::errc{} || stop != end) {
+    error = "'\\{' wants a number of steps and '}', as in \\{120}";
+    return std::nullopt;
+  }
+  at = close + 1;
+  return steps;
+}
+
+void escape_byte(unsigned char byte, std::string& out) {
+  static constexpr char HEX[] = "0123456789abcdef";
+  switch (byte) {
+    case '\\':
+      out += "\\\\";
+      return;
+    case 27:
+      out += "\\e";
+      return;
+    case 13:
+      out += "\\r";
+      return;
+    case 9:
+      out += "\\t";
+      return;
+    case 8:
+      out += "\\b";
+      return;
+    default:
+      break;
+  }
+  // A space is written out too, so that a stop key at the end of a line can be seen.
+  if (byte > ' ' && byte < 127) {
+    out.push_back(static_cast<char>(byte));
+  } else {
+    out += "\\x";
+    out.push_back(HEX[byte >> 4]);
+    out.push_back(HEX[byte & 15]);
+  }
+}
+
 }  // namespace
 
 KeyScript parse_key_script(std::string_view text) {
   KeyScript script;
+  std::optional<std::uint64_t> place;
   std::size_t at = 0;
   while (at < text.size()) {
+    if (text.compare(at, 2, "\\{") == 0) {
+      const std::optional<std::uint64_t> mark = place_mark(text, at, script.error);
+      if (!mark) return KeyScript{{}, script.error};
+      if (place && *mark < *place) {
+        return KeyScript{{},
+                         "\\{" + std::to_string(*mark) + "} comes after \\{" +
+                             std::to_string(*place) + "}: the steps must not go back"};
+      }
+      place = mark;
+      continue;
+    }
     const std::optional<unsigned char> byte = next_byte(text, at, script.error);
     if (!byte) return KeyScript{{}, script.error};
     // A NUL escape is how an extended key is written: it takes the next byte as its scan code.
@@ -63,12 +126,54 @@ KeyScript parse_key_script(std::string_view text) {
       if (at == text.size()) return KeyScript{{}, "'\\x00' must be followed by a scan code"};
       const std::optional<unsigned char> scan = next_byte(text, at, script.error);
       if (!scan) return KeyScript{{}, script.error};
-      script.keys.push_back(Key::extended(*scan));
+      script.keys.emplace_back(Key::extended(*scan), place);
     } else {
-      script.keys.push_back(Key::character(*byte));
+      script.keys.emplace_back(Key::character(*byte), place);
     }
   }
   return script;
+}
+
+KeyScript parse_key_file(std::string_view text) {
+  std::string keys;
+  keys.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n') continue;
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
+    keys.push_back(text[at]);
+  }
+  return parse_key_script(keys);
+}
+
+std::string key_script_text(const KeyRecord& keys) {
+  // A key with a place waits for it whatever stands before it in the list, so the keys without
+  // one come first and every mark stays ahead of the one after it.
+  KeyRecord ordered;
+  for (const PlacedKey& typed : keys) {
+    if (!typed.after_polls) ordered.push_back(typed);
+  }
+  const auto first_placed = static_cast<std::ptrdiff_t>(ordered.size());
+  for (const PlacedKey& typed : keys) {
+    if (typed.after_polls) ordered.push_back(typed);
+  }
+  std::stable_sort(
+      ordered.begin() + first_placed, ordered.end(),
+      [](const PlacedKey& a, const PlacedKey& b) { return a.after_polls < b.after_polls; });
+
+  std::string out;
+  std::optional<std::uint64_t> place;
+  for (const PlacedKey& typed : ordered) {
+    if (typed.after_polls != place) {
+      if (!out.empty()) out.push_back('\n');
+      place = typed.after_polls;
+      out += "\\{" + std::to_string(*place) + "}";
+    }
+    // A lone NUL cannot be written, but the program takes it as it takes the extended key 0.
+    if (typed.key.is_extended() || typed.key.code() == 0) out += "\\x00";
+    escape_byte(typed.key.code(), out);
+  }
+  if (!out.empty()) out.push_back('\n');
+  return out;
 }
 
 }  // namespace tervanok

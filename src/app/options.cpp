@@ -8,7 +8,9 @@
 #include <optional>
 #include <string_view>
 
+#include "app/input_file.hpp"
 #include "app/key_script.hpp"
+#include "app/profile_spec.hpp"
 
 namespace tervanok {
 
@@ -60,6 +62,17 @@ std::optional<UiChoice> ui_choice(std::string_view text) {
   return std::nullopt;
 }
 
+// The text of a value, or of the file that @FILE names; nothing, and `why`, when it cannot be read.
+std::optional<std::string> value_text(std::string_view value, bool& from_file, std::string& why) {
+  from_file = !value.empty() && value[0] == '@';
+  if (!from_file) return std::string(value);
+  if (value.size() == 1) {
+    why = "'@' wants a file name after it";
+    return std::nullopt;
+  }
+  return read_input_file(std::string(value.substr(1)), why);
+}
+
 // Applies one option with its value; returns what is wrong with it, or nothing.
 std::string apply(Options& options, std::string_view name, std::string_view value) {
   const auto quoted = [](std::string_view v) { return "'" + std::string(v) + "'"; };
@@ -67,10 +80,33 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
     const auto ui = ui_choice(value);
     if (!ui) return "--ui takes auto, window, terminal or none, not " + quoted(value);
     options.ui = *ui;
-  } else if (name == "--keys") {
-    KeyScript script = parse_key_script(value);
-    if (!script.error.empty()) return "--keys: " + script.error;
-    options.keys = std::move(script.keys);
+  } else if (name == "--keys" || name == "--profile" || name == "--faces") {
+    const std::string prefix = std::string(name) + ": ";
+    bool from_file = false;
+    std::string why;
+    const std::optional<std::string> text = value_text(value, from_file, why);
+    if (!text) return prefix + why;
+    if (name == "--keys") {
+      KeyScript script = from_file ? parse_key_file(*text) : parse_key_script(*text);
+      if (!script.error.empty()) return prefix + script.error;
+      options.keys = std::move(script.keys);
+      return {};
+    }
+    if (from_file && text->find('@') != std::string::npos) {
+      return prefix + "the file '" + std::string(value.substr(1)) + "' names another file";
+    }
+    if (name == "--faces") {
+      ParsedFaces faces = parse_faces(*text);
+      if (!faces.error.empty()) return prefix + faces.error;
+      options.faces = std::move(faces.keys);
+      return {};
+    }
+    const ParsedProfile profile = parse_profile(*text);
+    if (!profile.error.empty()) return prefix + profile.error;
+    options.profile.clear();
+    for (const char digit : profile.digits) {
+      options.profile.push_back(Key::character(static_cast<unsigned char>(digit)));
+    }
   } else if (name == "--stop-after" || name == "--pace") {
     const auto number = positive_number(value);
     if (!number) return std::string(name) + " takes a whole number from 1 up, not " + quoted(value);
@@ -88,17 +124,27 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
              std::to_string(MAX_SCREENSHOT_SCALE) + ", not " + quoted(value);
     }
     options.screenshot_scale = *number;
-  } else if (name == "--screenshot" || name == "--profile-log") {
+  } else if (name == "--screenshot" || name == "--profile-log" || name == "--key-log") {
     if (value.empty()) return std::string(name) + " needs a file name";
-    (name == "--screenshot" ? options.screenshot : options.profile_log) = std::string(value);
+    (name == "--screenshot"    ? options.screenshot
+     : name == "--profile-log" ? options.profile_log
+                               : options.key_log) = std::string(value);
   }
   return {};
 }
 
 // Every option the program takes: those with a value, then the two without.
-constexpr std::array<std::string_view, 8> VALUE_OPTIONS = {
-    "--ui",          "--keys", "--stop-after",      "--screenshot", "--screenshot-scale",
-    "--profile-log", "--pace", "--diffusion-number"};
+constexpr std::array<std::string_view, 11> VALUE_OPTIONS = {"--ui",
+                                                            "--keys",
+                                                            "--faces",
+                                                            "--profile",
+                                                            "--stop-after",
+                                                            "--screenshot",
+                                                            "--screenshot-scale",
+                                                            "--profile-log",
+                                                            "--key-log",
+                                                            "--pace",
+                                                            "--diffusion-number"};
 constexpr std::array<std::string_view, 2> FLAG_OPTIONS = {"--help", "--version"};
 
 bool takes_value(std::string_view name) {
@@ -143,6 +189,11 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
 }
 
 std::string help_text() {
+  std::string presets;
+  for (const ProfilePreset& preset : PROFILE_PRESETS) {
+    presets += "                       " + std::string(preset.name) +
+               std::string(11 - preset.name.size(), ' ') + std::string(preset.what) + "\n";
+  }
   return R"(Usage: tervanok [OPTION]...
 Watch heat spread through a plane wall: choose insulated or fixed faces, key in a
 temperature profile digit by digit, and see the profile traced after every batch of steps.
@@ -152,11 +203,23 @@ Options:
                      where the run is shown (default: auto, a window when one can be
                      opened, else the terminal); none: no display and no keyboard, the
                      keys come only from --keys
-  --keys=KEYS        keys typed ahead, in order, before any from the keyboard; escapes:
-                     \\ \e (Esc) \r (Enter) \t \b and \xHH (one byte); \x00 and the
-                     byte after it make an extended key (\x00H is the Up arrow); with
-                     --ui=none the run ends when it waits for a key and these have run out
-  --stop-after=N     press a key while the trace of batch N is drawn, so that the run
+  --keys=KEYS        keys typed ahead, in order, before any from the keyboard;
+                     escapes: \\ \e (Esc) \r (Enter) \t \b and \xHH (one byte); \x00
+                     and the byte after it make an extended key (\x00H is the Up
+                     arrow); the keys after \{N} come only when the batches have run
+                     N steps (\{0}: before the first); with --ui=none the run ends
+                     when it waits for a key and these have run out
+  --keys=@FILE       the same from a file, such as --key-log writes; its line ends
+                     are not keys (write \x40 for an @ as the first key)
+  --faces=LEFT[,RIGHT]
+                     answer the side questions: I, or F and a digit, for the left
+                     face and then the right (F9,I); a face not given is keyed
+  --profile=SPEC     type the 100 digits of the profile when the sweep starts, ahead
+                     of any other key: 100 digits, or runs of a digit, x and a count
+                     that give 100 nodes (0x33,5x34,0x33), or a preset, or @FILE
+                     holding one of those; the presets:
+)" + presets +
+         R"(  --stop-after=N     press a key while the trace of batch N is drawn, so that the run
                      stops before batch N+1 (N >= 1; default: no such key)
   --screenshot=FILE  save the screen as a PNG when the run ends: 320x200 pixels in
                      the graphics mode, 8x8 pixels a character in the text mode
@@ -167,6 +230,8 @@ Options:
   --profile-log=FILE
                      write the profile as CSV: the entered profile and a row after
                      every batch, each row as soon as it is known
+  --key-log=FILE     write the keys that reached the program as --keys=@FILE reads
+                     them, so that they run the same run again
   --pace=N           run at most N conduction steps a second (default: unpaced)
   --diffusion-number=K
                      NOT THE ORIGINAL PROGRAM: step with the diffusion number K (above

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/key_record.hpp"
 #include "console/keyboard.hpp"
 
 namespace tervanok {
@@ -14,7 +15,10 @@ enum class UiChoice { Auto, Window, Terminal, None };
 
 struct Options {
   UiChoice ui = UiChoice::Auto;
-  std::vector<Key> keys;
+  KeyRecord keys;            // typed ahead, some held for their step
+  std::vector<Key> faces;    // the first answers to the side questions
+  std::vector<Key> profile;  // the sweep's digits, typed when it starts; empty for none
+  std::string key_log;
   int stop_after = 0;  // 0: no stop key from the command line
   std::string screenshot;
   int screenshot_scale = 1;

@@ -22,8 +22,11 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
     console_options.pace = options.pace;
     console_options.fatal_pause = setup.fatal_pause;
     console.emplace(frontend, console_options);
-    for (const Key key : options.keys) console->press_key(key);
+    // The answers of --faces are the first keys the side questions find; --keys follows them.
+    for (const Key key : options.faces) console->press_key(key);
+    console->type_ahead(options.keys);
     RunWatch watch(*console, setup.write_row, options.stop_after);
+    watch.type_at_sweep(options.profile);
     run_program(*console, watch, options.diffusion_number.value_or(ORIGINAL_DIFFUSION_NUMBER));
   } catch (const ProgramEnd& program_end) {
     end.status = program_end.status;
@@ -35,7 +38,10 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
     end.status = 1;
     end.failure = UNEXPECTED_FAILURE;
   }
-  if (console) end.screen = console->screen();
+  if (console) {
+    end.screen = console->screen();
+    end.keys = console->keys_taken();
+  }
   // Put back once, whatever happened. A put-back that fails is said too, but never hides what
   // came first.
   try {

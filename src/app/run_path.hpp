@@ -11,6 +11,7 @@
 
 #include "app/options.hpp"
 #include "console/frontend.hpp"
+#include "console/key_record.hpp"
 #include "console/program_end.hpp"
 #include "console/screen.hpp"
 
@@ -31,10 +32,12 @@ struct RunEnd {
   std::string failure;
   // The screen as the run left it, for the screenshot.
   Screen screen;
+  // The keys that reached the program, and where, for the key log.
+  KeyRecord keys;
 };
 
-// Runs the program on the front end with the options' keys, pace and stop key, and puts the
-// front end back before it returns, whatever happened: nothing thrown gets out of here.
+// Runs the program on the front end with the options' keys, faces, profile, pace and stop key, and
+// puts the front end back before it returns, whatever happened: nothing thrown gets out of here.
 RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetup& setup);
 
 // An error as one line for the user, starting "tervanok: ".

@@ -1,10 +1,16 @@
-// What the command line watches of a run: the rows of the profile log and the stop key of
-// --stop-after.
+// What the command line watches of a run: the rows of the profile log, the digits of --profile
+// and the stop key of --stop-after.
 #include "app/run_watch.hpp"
 
 #include "app/profile_log.hpp"
 
 namespace tervanok {
+
+void RunWatch::sweep_starting(const RunState&) {
+  // Typed as the sweep starts and ahead of any key still waiting, so that the side questions
+  // never take them and the sweep takes all of them: a key the user typed ahead comes after.
+  console_.type_first(sweep_digits_);
+}
 
 void RunWatch::profile_entered(const RunState& state) {
   if (write_row_) write_row_(profile_log_row(0, 0, state));

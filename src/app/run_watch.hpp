@@ -1,9 +1,10 @@
-// What the command line watches of a run: the rows of the profile log and the stop key of
-// --stop-after.
+// What the command line watches of a run: the rows of the profile log, the digits of --profile
+// and the stop key of --stop-after.
 #pragma once
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "console/console.hpp"
 #include "driver/run.hpp"
@@ -16,6 +17,10 @@ class RunWatch final : public RunObserver {
   RunWatch(Console& console, std::function<void(std::string_view)> write_row, int stop_after)
       : console_(console), write_row_(std::move(write_row)), stop_after_(stop_after) {}
 
+  // The digits typed for the user when the sweep starts; none by default.
+  void type_at_sweep(std::vector<Key> digits) { sweep_digits_ = std::move(digits); }
+
+  void sweep_starting(const RunState& state) override;
   void profile_entered(const RunState& state) override;
   void batch_traced(int batch, long steps, const RunState& state) override;
 
@@ -23,6 +28,7 @@ class RunWatch final : public RunObserver {
   Console& console_;
   std::function<void(std::string_view)> write_row_;
   int stop_after_;
+  std::vector<Key> sweep_digits_;
 };
 
 }  // namespace tervanok

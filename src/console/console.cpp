@@ -22,7 +22,7 @@ constexpr CodeLocation AT_POINT{0x0F2C, 0x0302};
 constexpr auto SHOW_INTERVAL = std::chrono::milliseconds(16);
 constexpr auto MAX_CATCH_UP = std::chrono::milliseconds(50);
 // The clock is read only every so many polls: a poll must cost next to nothing.
-constexpr std::uint32_t POLLS_PER_CLOCK_READ = 64;
+constexpr std::uint64_t POLLS_PER_CLOCK_READ = 64;
 
 bool is_attribute(int attribute) { return attribute >= 0 && attribute <= 3; }
 bool is_colour(int colour) { return colour >= 0 && colour <= 15; }
@@ -106,14 +106,28 @@ void Console::require_graphics(CodeLocation where) {
   if (screen_.mode() != ScreenMode::Graphics) fatal_error(FatalError::IllegalFunctionCall, where);
 }
 
+void Console::type_ahead(const KeyRecord& keys) {
+  for (const PlacedKey& typed : keys) {
+    if (typed.after_polls) {
+      held_.hold(*typed.after_polls, typed.key);
+    } else {
+      keys_.push(typed.key);
+    }
+  }
+}
+
 Key Console::poll_key() {
   frontend_.take_keys(keys_);
+  held_.release(polls_, keys_);
   if (options_.pace > 0) {
     pace_poll();
-  } else if (++polls_ % POLLS_PER_CLOCK_READ == 0) {
+  } else if ((polls_ + 1) % POLLS_PER_CLOCK_READ == 0) {
     show_now_and_then();
   }
-  return keys_.pop();
+  const Key key = keys_.pop();
+  if (!key.empty()) taken_.emplace_back(key, polls_);
+  ++polls_;
+  return key;
 }
 
 void Console::pace_poll() {
@@ -141,7 +155,11 @@ void Console::show_now_and_then() {
 Key Console::wait_key() {
   for (;;) {
     frontend_.take_keys(keys_);
-    if (!keys_.empty()) return keys_.pop();
+    if (!keys_.empty()) {
+      const Key key = keys_.pop();
+      taken_.emplace_back(key);
+      return key;
+    }
     show();
     if (frontend_.wait_for_input(keys_, Clock::time_point::max()) == InputWait::Closed &&
         keys_.empty()) {

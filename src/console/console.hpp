@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/frontend.hpp"
+#include "console/key_record.hpp"
 #include "console/keyboard.hpp"
 #include "console/program_end.hpp"
 #include "console/screen.hpp"
@@ -59,6 +60,13 @@ class Console {
   Key wait_key();
   // A key typed ahead, as if from the keyboard.
   void press_key(Key key) { keys_.push(key); }
+  // Keys typed ahead, in order; a key with a place waits until that many polls have been made,
+  // so that a record typed again gives each key at the place that took it.
+  void type_ahead(const KeyRecord& keys);
+  // Keys typed now, ahead of every key already waiting.
+  void type_first(const std::vector<Key>& keys) { keys_.push_first(keys); }
+  // Every key that poll_key and wait_key have given the program, in order, with its place.
+  const KeyRecord& keys_taken() const { return taken_; }
   void beep();
   int bells() const { return bells_; }
 
@@ -79,8 +87,10 @@ class Console {
   ConsoleOptions options_;
   Screen screen_;
   KeyQueue keys_;
+  HeldKeys held_;
+  KeyRecord taken_;
   int bells_ = 0;
-  std::uint32_t polls_ = 0;
+  std::uint64_t polls_ = 0;  // polls made so far
   Clock::time_point last_show_{};
   Clock::time_point next_step_{};
   std::uint64_t shown_revision_ = ~std::uint64_t{0};

@@ -23,6 +23,12 @@ void KeyQueue::push(Key key) {
   if (!key.empty()) keys_.push_back(key);
 }
 
+void KeyQueue::push_first(const std::vector<Key>& keys) {
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    if (!key->empty()) keys_.push_front(*key);
+  }
+}
+
 Key KeyQueue::pop() {
   if (keys_.empty()) return Key{};
   const Key key = keys_.front();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace tervanok {
 
@@ -45,6 +46,8 @@ int char_code(Key key);
 class KeyQueue {
  public:
   void push(Key key);
+  // Keys ahead of every key already waiting, in their own order.
+  void push_first(const std::vector<Key>& keys);
   // The oldest key, taken out of the queue; the empty key when none is waiting.
   Key pop();
   bool empty() const { return keys_.empty(); }

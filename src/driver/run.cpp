@@ -43,6 +43,7 @@ void run_program(Console& console, RunObserver& observer, float diffusion_number
   show_title_screen(console);
   ask_side_modes(console, state);
   draw_plot_frame(console, state);
+  observer.sweep_starting(state);
   enter_initial_profile(console, state);
   observer.profile_entered(state);
   run_batches(console, state, observer);

@@ -12,6 +12,8 @@ namespace tervanok {
 class RunObserver {
  public:
   virtual ~RunObserver() = default;
+  // The frame is up and the sweep is about to take its first digit.
+  virtual void sweep_starting(const RunState&) {}
   // The initial profile has been keyed in and traced.
   virtual void profile_entered(const RunState&) {}
   // Batch number `batch` (from 1) has been traced, `steps` steps into the run.

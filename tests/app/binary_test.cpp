@@ -395,6 +395,137 @@ TEST_F(Binary, AReadOnlyFolderIsRefusedAtOnce) {
   EXPECT_NE(result.err.find("Permission denied"), std::string::npos) << result.err;
 }
 
+// What a run left behind: the profile log, the screenshot and the keys that reached the program.
+struct RunFiles {
+  Result result;
+  std::string log;
+  Image shot;
+  std::string keys;
+};
+
+class Replay : public Binary {
+ protected:
+  RunFiles run_keeping(const std::string& name, std::vector<std::string> args) const {
+    const fs::path log = file(name + ".csv"), shot = file(name + ".png"),
+                   keys = file(name + ".keys");
+    args.insert(args.begin(), {"--ui=none", "--profile-log=" + log.string(),
+                               "--screenshot=" + shot.string(), "--key-log=" + keys.string()});
+    RunFiles files{run(args), read_file(log), {}, read_file(keys)};
+    files.shot = testing::read_png(shot.string());
+    return files;
+  }
+
+  // Both runs ended alike and left the same log, bit for bit, and the same picture.
+  static void expect_same(const RunFiles& a, const RunFiles& b, const std::string& name) {
+    EXPECT_EQ(a.result.status, 0) << name << ": " << a.result.err;
+    EXPECT_EQ(a.result.status, b.result.status) << name;
+    EXPECT_EQ(a.result.err, b.result.err) << name;
+    EXPECT_FALSE(a.log.empty()) << name;
+    EXPECT_EQ(a.log, b.log) << name;
+    ASSERT_GT(a.shot.width, 0) << name;
+    EXPECT_EQ(a.shot.width, b.shot.width) << name;
+    EXPECT_TRUE(a.shot.rgb == b.shot.rgb) << name << ": the pictures differ";
+    EXPECT_EQ(a.keys, b.keys) << name;
+  }
+};
+
+std::string digits_of(const std::string& runs) {
+  std::string digits;
+  std::stringstream list(runs);
+  for (std::string run; std::getline(list, run, ',');) {
+    digits += std::string(static_cast<std::size_t>(std::stoi(run.substr(2))), run[0]);
+  }
+  return digits;
+}
+
+TEST_F(Replay, ProfileAndFacesTypeTheSameKeysAsTheUserWould) {
+  std::ofstream(file("warm.profile")) << "0x20,\n3x60,\n0x20\n";
+  std::ofstream(file("faces")) << "F9,I\n";
+  struct Case {
+    const char* name;
+    std::string keyed;  // the same run, every key spelled out
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"a preset", "f9i" + digits_of("0x33,9x34,0x33"), {"--keys=f9i", "--profile=middle"}},
+      {"runs",
+       "i" + std::string("F0") + digits_of("0x33,5x34,0x33"),
+       {"--keys=iF0", "--profile=0x33,5x34,0x33"}},
+      {"faces", "F9I" + std::string(100, '7'), {"--faces=F9,I", "--keys=" + std::string(100, '7')}},
+      {"the left face only",
+       "F5i" + digits_of("0x49,9x2,0x49"),
+       {"--faces=F5", "--keys=i", "--profile=spike"}},
+      {"both from files",
+       "F9I" + digits_of("0x20,3x60,0x20"),
+       {"--faces=@" + file("faces").string(), "--profile=@" + file("warm.profile").string()}},
+      // Keys typed ahead come after the faces: here a bell at the right question, then its answer.
+      {"keys after the faces",
+       "F9xi" + std::string(100, '9'),
+       {"--keys=xi", "--faces=F9", "--profile=9x100"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("--stop-after=4");
+    const RunFiles keyed = run_keeping("keyed", {"--keys=" + c.keyed, "--stop-after=4"});
+    const RunFiles typed = run_keeping("typed", args);
+    expect_same(keyed, typed, c.name);
+  }
+}
+
+TEST_F(Replay, KeysTypedAheadOfTheProfileStopTheRunAtItsFirstPoll) {
+  const RunFiles run = run_keeping("early", {"--faces=F9,I", "--profile=step", "--keys=x"});
+  EXPECT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_EQ(lines_in(run.log), 2);  // the header and the entered profile: no step was run
+  EXPECT_EQ(run.keys, "F9I" + digits_of("9x50,0x50") + "\n\\{0}x\n");
+}
+
+TEST_F(Replay, AKeyLogTypedAgainRunsTheSameRun) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"stopped after a batch", {"--keys=f9i" + std::string(100, '0'), "--stop-after=6"}},
+      {"bells everywhere",
+       {"--keys=q\\x00;f\\ez4I" + std::string(50, '9') + "\\r" + std::string(50, '1'),
+        "--stop-after=2"}},
+      {"stopped between batches", {"--keys=IF3" + std::string(100, '5') + "\\{100}\\x00H"}},
+      {"left alone to the overflow", {"--keys=f9i" + std::string(100, '0')}},
+      {"keys run out", {"--keys=f9i" + std::string(40, '2')}},
+  };
+  for (const Case& c : cases) {
+    const RunFiles first = run_keeping("first", c.args);
+    const RunFiles again = run_keeping("again", {"--keys=@" + file("first.keys").string()});
+    expect_same(first, again, c.name);
+  }
+  // The stop between batches is kept where it came: after 100 steps, inside the sixth batch.
+  const RunFiles between = run_keeping("between", cases[2].args);
+  EXPECT_NE(between.keys.find("\n\\{100}\\x00H\n"), std::string::npos) << between.keys;
+  EXPECT_EQ(lines_in(between.log), 7);
+}
+
+TEST_F(Replay, ABadProfileFacesOrKeyFileIsRefusedBeforeTheRun) {
+  struct Case {
+    std::string arg;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"--profile=0x33,5x34", "the runs give 67 nodes"},
+      {"--profile=warm", "'warm' is not a preset"},
+      {"--faces=F", "wants its temperature digit"},
+      {"--keys=@" + file("missing").string(), "No such file"},
+      {"--profile=@" + folder_.string(), "Is a directory"},
+      {"--key-log=", "needs a file name"},
+  };
+  for (const Case& c : cases) {
+    const Result result = run({"--ui=none", c.arg, "--screenshot=" + file("never.png").string()});
+    EXPECT_EQ(result.status, 2) << c.arg;
+    EXPECT_EQ(lines_in(result.err), 1) << result.err;
+    EXPECT_NE(result.err.find(c.fault), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(file("never.png"))) << c.arg;
+  }
+}
+
 TEST_F(Binary, ARunKilledHalfwayLeavesWholeRowsAndNoPicture) {
   const fs::path log = file("killed.csv");
   const fs::path shot = file("killed.png");

@@ -16,8 +16,7 @@ TEST(CommandLine, TakesEveryOptionInBothForms) {
   ASSERT_EQ(parsed.error, "");
   const Options& o = parsed.options;
   EXPECT_EQ(o.ui, UiChoice::None);
-  EXPECT_EQ(o.keys,
-            (std::vector<Key>{Key::character('a'), Key::character('b'), Key::character(13)}));
+  EXPECT_EQ(o.keys, (KeyRecord{Key::character('a'), Key::character('b'), Key::character(13)}));
   EXPECT_EQ(o.stop_after, 3);
   EXPECT_EQ(o.screenshot, "s.png");
   EXPECT_EQ(o.profile_log, "p.csv");

@@ -28,6 +28,52 @@ TEST(Keys, ComeOutOnceEachInTheOrderTyped) {
   EXPECT_EQ(end.status, 0);
 }
 
+TEST(Keys, TheRecordSaysWhichKeysReachedTheProgramAndWhere) {
+  TestFrontend frontend;
+  frontend.key_at_take[4] = Key::character('x');  // arrives at the second poll
+  Console console(frontend);
+  console.press_key(Key::character('f'));
+  console.press_key(Key::extended(72));
+  EXPECT_EQ(console.wait_key(), Key::character('f'));
+  EXPECT_EQ(console.wait_key(), Key::extended(72));
+  EXPECT_TRUE(console.poll_key().empty());
+  EXPECT_EQ(console.poll_key(), Key::character('x'));
+  // Keys still waiting, and polls that found none, are not in it.
+  console.press_key(Key::character('y'));
+  EXPECT_EQ(console.keys_taken(),
+            (KeyRecord{Key::character('f'), Key::extended(72), {Key::character('x'), 1}}));
+}
+
+TEST(Keys, TypedAgainTheRecordGivesEachKeyAtItsPlace) {
+  // A key with a place waits for its poll even while the program waits for other keys.
+  TestFrontend frontend;
+  Console console(frontend);
+  console.type_ahead(KeyRecord{{Key::character('s'), 3},
+                               Key::character('a'),
+                               {Key::character('t'), 3},
+                               Key::character('b')});
+  EXPECT_EQ(console.wait_key(), Key::character('a'));
+  EXPECT_EQ(console.wait_key(), Key::character('b'));
+  EXPECT_EQ(run_to_end([&] { console.wait_key(); }).reason, EndReason::InputEnded);
+  for (int poll = 0; poll < 3; ++poll) EXPECT_TRUE(console.poll_key().empty()) << poll;
+  EXPECT_EQ(console.poll_key(), Key::character('s'));
+  EXPECT_EQ(console.poll_key(), Key::character('t'));
+  EXPECT_EQ(console.keys_taken(), (KeyRecord{Key::character('a'),
+                                             Key::character('b'),
+                                             {Key::character('s'), 3},
+                                             {Key::character('t'), 4}}));
+}
+
+TEST(Keys, KeysTypedFirstGoAheadOfThoseWaiting) {
+  TestFrontend frontend;
+  Console console(frontend);
+  console.press_key(Key::character('x'));
+  console.type_first({Key::character('1'), Key::character('2')});
+  for (const char expected : {'1', '2', 'x'}) {
+    EXPECT_EQ(console.wait_key(), Key::character(static_cast<unsigned char>(expected)));
+  }
+}
+
 TEST(Keys, UpperCaseAndCharacterCodes) {
   struct Case {
     Key key;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/key_script.hpp"
 #include "app/native/frontends.hpp"
 #include "app/native/output_file.hpp"
 #include "app/native/png_file.hpp"
@@ -25,9 +26,13 @@ namespace {
 
 int run(const Options& options) {
   std::unique_ptr<PendingFile> screenshot;
+  std::unique_ptr<PendingFile> key_log;
   try {
     if (!options.screenshot.empty()) {
       screenshot = std::make_unique<PendingFile>(options.screenshot, "the screenshot");
+    }
+    if (!options.key_log.empty()) {
+      key_log = std::make_unique<PendingFile>(options.key_log, "the key log");
     }
   } catch (const OutputError& error) {
     std::cerr << error.what() << '\n';
@@ -68,14 +73,15 @@ int run(const Options& options) {
   if (end.reason == EndReason::InputEnded && options.ui == UiChoice::None) {
     std::cerr << "tervanok: the keys of --keys have run out; the run ends here\n";
   }
-  if (screenshot) {
-    try {
+  try {
+    if (key_log) key_log->commit(key_script_text(end.keys));
+    if (screenshot) {
       screenshot->commit(
           encode_png(scale_to_display(render_screen(end.screen), options.screenshot_scale)));
-    } catch (const std::exception& error) {
-      std::cerr << failure_line(error) << '\n';
-      return 1;
     }
+  } catch (const std::exception& error) {
+    std::cerr << failure_line(error) << '\n';
+    return 1;
   }
   return end.status;
 }

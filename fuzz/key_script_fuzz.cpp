@@ -1,4 +1,5 @@
-// Fuzzes the parser of --keys: any text is either refused with a reason or gives keys.
+// Fuzzes the parser of --keys: any text is either refused with a reason or gives keys, and those
+// keys written as a key log read back as the same keys at the same places.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,8 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An escape is never shorter than the key it makes, and a refused script gives no keys.
   if (script.keys.size() > size) std::abort();
   if (!script.error.empty() && !script.keys.empty()) std::abort();
-  for (const tervanok::Key key : script.keys) {
-    if (key.empty()) std::abort();
+  for (const tervanok::PlacedKey& typed : script.keys) {
+    if (typed.key.empty()) std::abort();
   }
+  const tervanok::KeyScript again =
+      tervanok::parse_key_file(tervanok::key_script_text(script.keys));
+  if (!again.error.empty() || again.keys != script.keys) std::abort();
   return 0;
 }

@@ -363,10 +363,11 @@ TEST_F(Binary, FilesThatCannotBeWrittenGiveOneLineAndStatusOne) {
 }
 
 TEST_F(Binary, AClosedPipeIsAnErrorToReport) {
-  // The reader goes away after the first bytes; the next rows meet a broken pipe.
+  // The reader goes away after the first bytes; the next rows meet a broken pipe. The run lasts
+  // about two seconds, so that even a busy machine lets the reader go before the last row.
   const std::string command =
       "bash -c \"'" TERVANOK_BINARY "' --ui=none --keys=f9i" + std::string(100, '0') +
-      " --stop-after=12 --pace=2000 --profile-log=/dev/stdout 2>'" + file("err").string() +
+      " --stop-after=20 --pace=2000 --profile-log=/dev/stdout 2>'" + file("err").string() +
       "' | head -c 10 >/dev/null; exit \\${PIPESTATUS[0]}\"";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));

@@ -1,6 +1,7 @@
-// How fast the conduction step and a whole schedule of batches run.
+// How fast the conduction step and a whole schedule of batches run, beside the bare x87 loop.
 #include <benchmark/benchmark.h>
 
+#include "bare_x87.hpp"
 #include "console/console.hpp"
 #include "console/script/script_frontend.hpp"
 #include "driver/run.hpp"
@@ -49,6 +50,16 @@ void BM_WholeSchedule(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_WholeSchedule)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the same 118046 steps in the bare x87 loop, with nothing between them.
+void BM_BareX87Schedule(benchmark::State& bench) {
+  for (auto _ : bench) {
+    bare::Wall wall = bare::hot_left_face();
+    benchmark::DoNotOptimize(bare::whole_schedule(wall));
+    benchmark::DoNotOptimize(wall.temp);
+  }
+}
+BENCHMARK(BM_BareX87Schedule)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tervanok

@@ -1,11 +1,14 @@
-// The conduction step in the FPU's double-extended arithmetic and in the software one.
+// The conduction step in every path (the program's choice, the x87, the software arithmetic, each
+// with a certified double kernel in front), against the yardstick of a bare x87 loop.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 
-#include "model/conduction.hpp"
-#include "model/extended.hpp"
-#include "model/soft_extended.hpp"
+#include "bare_x87.hpp"
+#include "driver/run_state.hpp"
+#include "step_paths.hpp"
 
 namespace tervanok {
 namespace {
@@ -32,36 +35,56 @@ RunState starting_profile(int which) {
   return state;
 }
 
-// One iteration is a whole run of steps, so that every stage of a run counts as it does there.
-// The step is called as the program calls it, out of line, in either arithmetic alike.
-template <class X>
-void BM_WholeRunOfSteps(benchmark::State& bench) {
-  void (*step)(RunState&) = advance_one_step_in<X>;
-  benchmark::DoNotOptimize(step);
-  const RunState start = starting_profile(static_cast<int>(bench.range(0)));
-  for (auto _ : bench) {
-    RunState state = start;
-    for (int i = 0; i < RUN_STEPS; ++i) step(state);
-    benchmark::DoNotOptimize(state.temp.data());
-  }
+void count_per_run(benchmark::State& bench) {
   const auto per_run = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
   bench.counters["per_step"] = benchmark::Counter(RUN_STEPS, per_run);
   // Each step updates the 100 interior nodes and an insulated face.
   bench.counters["per_node"] = benchmark::Counter(RUN_STEPS * 101.0, per_run);
 }
 
-#if defined(TERVANOK_HARDWARE_EXTENDED)
-BENCHMARK_TEMPLATE(BM_WholeRunOfSteps, HardwareExtended)
-    ->ArgName("profile")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond);
-#endif
-BENCHMARK_TEMPLATE(BM_WholeRunOfSteps, SoftExtended)
-    ->ArgName("profile")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond);
+// One iteration is a whole run of steps, so that every stage of a run counts as it does there.
+void whole_run_of_steps(benchmark::State& bench, paths::Step step, int profile) {
+  const RunState start = starting_profile(profile);
+  for (auto _ : bench) {
+    RunState state = start;
+    for (int i = 0; i < RUN_STEPS; ++i) step(state);
+    benchmark::DoNotOptimize(state.temp.data());
+  }
+  count_per_run(bench);
+}
+
+// The yardstick on the same profiles.
+void BM_BareX87Steps(benchmark::State& bench) {
+  const RunState start = starting_profile(static_cast<int>(bench.range(0)));
+  bare::Wall wall{};
+  std::copy(start.temp.begin(), start.temp.end(), wall.temp);
+  std::copy(start.next_temp.begin(), start.next_temp.end(), wall.next);
+  wall.left_insulated = start.left_mode == SideMode::Insulated;
+  wall.right_insulated = start.right_mode == SideMode::Insulated;
+  for (auto _ : bench) {
+    bare::Wall running = wall;
+    for (int i = 0; i < RUN_STEPS; ++i) bare::step(running, start.diffusion_number);
+    benchmark::DoNotOptimize(running.temp);
+  }
+  count_per_run(bench);
+}
+BENCHMARK(BM_BareX87Steps)->ArgName("profile")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every path this build and this processor have, registered by name.
+const bool REGISTERED = [] {
+  int count = 0;
+  const paths::Path* all = paths::all(count);
+  for (int p = 0; p < count; ++p) {
+    if (all[p].step == nullptr) continue;
+    for (int profile = 0; profile < 2; ++profile) {
+      const std::string name =
+          std::string("BM_Steps/") + all[p].name + "/profile:" + std::to_string(profile);
+      benchmark::RegisterBenchmark(name.c_str(), whole_run_of_steps, all[p].step, profile)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace tervanok

@@ -1,8 +1,43 @@
-// One explicit time step of heat conduction through the wall.
+// One explicit time step of heat conduction through the wall: the program's choice of how.
 #include "model/conduction.hpp"
 
-namespace tervanok {
+#include <cstdlib>
+#include <cstring>
 
-void advance_one_step(RunState& state) { advance_one_step_in<Extended>(state); }
+#include "model/certified_step.hpp"
+
+namespace tervanok {
+namespace {
+
+// The certified kernel this process uses, or none. The processor and its floating-point
+// environment do not change while the program runs, so they are asked once. TERVANOK_STEP=exact
+// in the environment turns the certified step off, so that every test runs both ways.
+InteriorKernel choose_kernel() {
+  const char* asked = std::getenv("TERVANOK_STEP");
+  if (asked != nullptr && std::strcmp(asked, "exact") == 0) return nullptr;
+  if (!plain_double_arithmetic()) return nullptr;
+  if (kernel_is_available(CertifiedKernel::Avx2Fma)) {
+    return interior_kernel(CertifiedKernel::Avx2Fma);
+  }
+#if defined(TERVANOK_HARDWARE_EXTENDED) && !defined(TERVANOK_SOFT_EXTENDED)
+  // Two doubles at a time are no faster than the x87 alone.
+  return nullptr;
+#else
+  return interior_kernel(CertifiedKernel::Pairs);
+#endif
+}
+
+}  // namespace
+
+void advance_one_step(RunState& state) {
+  static const InteriorKernel kernel = choose_kernel();
+  if (kernel != nullptr) {
+    advance_one_step_certified_in<Extended>(state, kernel);
+  } else {
+    advance_one_step_exact(state);
+  }
+}
+
+void advance_one_step_exact(RunState& state) { advance_one_step_in<Extended>(state); }
 
 }  // namespace tervanok

@@ -8,28 +8,41 @@
 
 namespace tervanok {
 
+// The new temperature of an interior node from its own and its neighbours' old ones, every
+// operation in the order written, in the arithmetic X.
+template <class X>
+float interior_node_in(float left, float self, float right, float k) {
+  const auto t = X::widen(self);
+  const auto curvature = X::add(X::widen(left), X::subtract(X::widen(right), X::twice(t)));
+  return X::to_single(X::add(t, X::multiply(curvature, X::widen(k))));
+}
+
+// The new temperature of an Insulated face, against a mirror of its inner neighbour.
+template <class X>
+float insulated_face_in(float inner, float face, float k) {
+  const auto t = X::widen(face);
+  return X::to_single(
+      X::add(X::multiply(X::twice(X::subtract(X::widen(inner), t)), X::widen(k)), t));
+}
+
 // Moves temp forward by one step: each interior node by the explicit scheme, each Insulated face
 // against a mirror of its inner neighbour, each Fixed face not at all. Leaves next_temp equal to
 // temp. Every formula is evaluated in the order written, in the arithmetic X.
 template <class X>
 void advance_one_step_in(RunState& state) {
-  using V = typename X::Value;
-  const V k = X::widen(state.diffusion_number);
-  const auto t = [&state](std::size_t i) { return X::widen(state.temp[i]); };
+  const float k = state.diffusion_number;
   constexpr std::size_t LAST = NODE_COUNT - 1;
 
   if (state.left_mode == SideMode::Insulated) {
-    state.next_temp[0] =
-        X::to_single(X::add(X::multiply(X::twice(X::subtract(t(1), t(0))), k), t(0)));
+    state.next_temp[0] = insulated_face_in<X>(state.temp[1], state.temp[0], k);
   }
   if (state.right_mode == SideMode::Insulated) {
-    state.next_temp[LAST] =
-        X::to_single(X::add(X::multiply(X::twice(X::subtract(t(LAST - 1), t(LAST))), k), t(LAST)));
+    state.next_temp[LAST] = insulated_face_in<X>(state.temp[LAST - 1], state.temp[LAST], k);
   }
   for (state.node = 1; state.node <= static_cast<std::int16_t>(LAST - 1); ++state.node) {
     const auto i = static_cast<std::size_t>(state.node);
-    const V curvature = X::add(t(i - 1), X::subtract(t(i + 1), X::twice(t(i))));
-    state.next_temp[i] = X::to_single(X::add(t(i), X::multiply(curvature, k)));
+    state.next_temp[i] =
+        interior_node_in<X>(state.temp[i - 1], state.temp[i], state.temp[i + 1], k);
   }
   for (state.node = 0; state.node <= static_cast<std::int16_t>(LAST); ++state.node) {
     const auto i = static_cast<std::size_t>(state.node);
@@ -37,6 +50,11 @@ void advance_one_step_in(RunState& state) {
   }
 }
 
+// The step of the program: the certified double step where this machine has one, else the step in
+// the exact arithmetic. Both give the same state, bit for bit.
 void advance_one_step(RunState& state);
+
+// The step in the exact arithmetic alone.
+void advance_one_step_exact(RunState& state);
 
 }  // namespace tervanok

@@ -1,0 +1,278 @@
+// The certified double step against the step in the exact arithmetic: the same state, bit for
+// bit, on families of profiles that the certificate proves and ones it must hand back.
+#include "model/certified_step.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/conduction.hpp"
+#include "model/extended.hpp"
+#include "support/float_bits.hpp"
+
+namespace tervanok {
+namespace {
+
+using testing::float_bits;
+using testing::float_from_bits;
+
+constexpr SideMode I = SideMode::Insulated;
+constexpr SideMode F = SideMode::Fixed;
+
+// Random draws, the same on every platform.
+class Draw {
+ public:
+  explicit Draw(std::uint64_t seed) : random_(seed) {}
+  std::uint32_t bits() { return static_cast<std::uint32_t>(random_()); }
+  int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  bool coin() { return (random_() & 1) != 0; }
+  // A single of a random significand at 2^exponent, of either sign.
+  float near(int exponent) {
+    const float significand = 1.0f + static_cast<float>(bits() >> 9) * 0x1p-23f;
+    return std::ldexp(coin() ? -significand : significand, exponent);
+  }
+  // A diffusion number anywhere in (0, 1], its edges included now and then.
+  float diffusion_number() {
+    switch (between(0, 5)) {
+      case 0:
+        return 0.4f;
+      case 1:
+        return 1.0f;
+      case 2:
+        return float_from_bits(static_cast<std::uint32_t>(between(1, 0x007FFFFF)));  // subnormal
+      default:
+        return float_from_bits(static_cast<std::uint32_t>(between(1, 0x3F800000)));
+    }
+  }
+
+ private:
+  std::mt19937_64 random_;
+};
+
+RunState with_modes(float k, SideMode left, SideMode right) {
+  RunState state;
+  state.diffusion_number = k;
+  state.left_mode = left;
+  state.right_mode = right;
+  return state;
+}
+
+void fill(RunState& state, const std::function<float(std::size_t)>& at) {
+  for (std::size_t i = 0; i < NODE_COUNT; ++i) state.temp[i] = state.next_temp[i] = at(i);
+}
+
+// A family of starting profiles, each run for a number of steps.
+struct Family {
+  const char* name;
+  int starts;
+  int steps;
+  bool must_redo;  // holds nodes that no certificate proves, so the redo has to fire
+  std::function<RunState(Draw&)> start;
+};
+
+std::vector<Family> families() {
+  const auto digits = [](Draw& d) {
+    const SideMode modes[] = {I, F};
+    RunState state = with_modes(0.4f, modes[d.between(0, 1)], modes[d.between(0, 1)]);
+    fill(state, [&d](std::size_t) { return 100.0f * static_cast<float>(d.between(0, 9)); });
+    return state;
+  };
+  return {
+      // The keyed schedules of the program: faces at 900 and 0, a cold wall, keyed digits.
+      {"KeyedSchedules", 8, 12000, false,
+       [digits](Draw& d) {
+         const int kind = d.between(0, 3);
+         if (kind == 0) return digits(d);
+         RunState state = with_modes(0.4f, kind == 1 ? F : I, kind == 3 ? F : I);
+         fill(state, [kind](std::size_t i) {
+           return (kind == 3 ? i == NODE_COUNT - 1 : i == 0) ? (kind == 3 ? 100.0f : 900.0f) : 0.0f;
+         });
+         return state;
+       }},
+      // Any K the program could be given, on keyed profiles.
+      {"AnyDiffusionNumber", 400, 50, false,
+       [digits](Draw& d) {
+         RunState state = digits(d);
+         state.diffusion_number = d.diffusion_number();
+         return state;
+       }},
+      // With K = 1/8 a node t of 25 significant bits times 3/4 lies on a midpoint of singles;
+      // neighbours 2^-25 to 2^-70 of it move the exact result off it by less than a double
+      // resolves.
+      {"MidpointBesideTinyNeighbours", 20000, 1, true,
+       [](Draw& d) {
+         RunState state = with_modes(0.125f, F, F);
+         const int exponent = d.between(-100, 100);
+         fill(state, [&d, exponent](std::size_t i) {
+           if (i % 2 == 0) return d.near(exponent - d.between(25, 70));
+           // An odd significand m with 3m of 25 bits: 3m / 4 needs one bit more than a single.
+           const int m = 2 * d.between(0x400000, 0x555554) + 1;
+           return std::ldexp(static_cast<float>(m), exponent - 23);
+         });
+         return state;
+       }},
+      // With K = 1/4 and a cold node between two of one exponent, the result is (l + r) / 4,
+      // a tie at the store whenever l + r is odd.
+      {"TiesAtTheStore", 20000, 1, true,
+       [](Draw& d) {
+         RunState state = with_modes(0.25f, I, I);
+         const int exponent = d.between(-120, 120);
+         fill(state, [&d, exponent](std::size_t i) {
+           if (i % 2 == 0) return 0.0f;
+           return std::ldexp(static_cast<float>(d.between(0x800000, 0xFFFFFF)), exponent - 23);
+         });
+         return state;
+       }},
+      // Any 32 bits at every node: every exponent, infinities and NaNs, and any K.
+      {"RandomSingles", 20000, 1, true,
+       [](Draw& d) {
+         RunState state =
+             with_modes(d.coin() ? 0.4f : d.diffusion_number(), d.coin() ? I : F, d.coin() ? I : F);
+         fill(state, [&d](std::size_t) { return float_from_bits(d.bits()); });
+         return state;
+       }},
+      // Subnormal singles and zeros of either sign, stepped on down to their last bits.
+      {"Subnormals", 2000, 20, true,
+       [](Draw& d) {
+         RunState state = with_modes(d.diffusion_number(), d.coin() ? I : F, d.coin() ? I : F);
+         fill(state, [&d](std::size_t) {
+           const std::uint32_t sign = d.coin() ? 0x80000000u : 0u;
+           return float_from_bits(sign | (d.coin() ? 0u : d.bits() >> d.between(9, 31)));
+         });
+         return state;
+       }},
+      // Small integers, where most results are exact.
+      {"SmallIntegers", 2000, 20, false,
+       [](Draw& d) {
+         RunState state = with_modes(d.coin() ? 0.4f : 0.5f, d.coin() ? I : F, d.coin() ? I : F);
+         fill(state, [&d](std::size_t) { return static_cast<float>(d.between(-16, 16)); });
+         return state;
+       }},
+  };
+}
+
+bool same_state(const RunState& a, const RunState& b) {
+  return std::memcmp(a.temp.data(), b.temp.data(), sizeof a.temp) == 0 &&
+         std::memcmp(a.next_temp.data(), b.next_temp.data(), sizeof a.next_temp) == 0 &&
+         a.node == b.node;
+}
+
+std::string differences(const RunState& certified, const RunState& exact) {
+  std::string out;
+  for (std::size_t i = 0; i < NODE_COUNT && out.size() < 200; ++i) {
+    if (float_bits(certified.temp[i]) != float_bits(exact.temp[i])) {
+      out += " node " + std::to_string(i) + ": " + std::to_string(float_bits(certified.temp[i])) +
+             " for " + std::to_string(float_bits(exact.temp[i]));
+    }
+  }
+  return out + " node counter " + std::to_string(certified.node) + " for " +
+         std::to_string(exact.node);
+}
+
+std::vector<CertifiedKernel> kernels_here() {
+  std::vector<CertifiedKernel> kernels;
+  for (const CertifiedKernel k : {CertifiedKernel::Pairs, CertifiedKernel::Avx2Fma}) {
+    if (kernel_is_available(k)) kernels.push_back(k);
+  }
+  return kernels;
+}
+
+const char* name_of(CertifiedKernel kernel) {
+  return kernel == CertifiedKernel::Avx2Fma ? "Avx2Fma" : "Pairs";
+}
+
+TEST(CertifiedStep, RunsInAPlainFloatingPointEnvironment) {
+  // The tests run as the program does; were this false, the program would never certify.
+  EXPECT_TRUE(plain_double_arithmetic());
+}
+
+TEST(CertifiedStep, GivesTheExactStateOnEveryFamily) {
+  ASSERT_TRUE(plain_double_arithmetic());
+  for (const CertifiedKernel kernel : kernels_here()) {
+    for (const Family& family : families()) {
+      Draw draw(std::hash<std::string>{}(std::string(family.name)) & 0xFFFFFFFF);
+      long nodes = 0;
+      long redone = 0;
+      int failures = 0;
+      for (int s = 0; s < family.starts && failures < 3; ++s) {
+        RunState certified = family.start(draw);
+        RunState exact = certified;
+        for (int step = 0; step < family.steps; ++step) {
+          redone += advance_one_step_certified_in<Extended>(certified, interior_kernel(kernel));
+          advance_one_step_in<Extended>(exact);
+          nodes += 100;
+          if (!same_state(certified, exact)) {
+            ADD_FAILURE() << name_of(kernel) << ", " << family.name << ", start " << s << ", step "
+                          << step + 1 << ":" << differences(certified, exact);
+            ++failures;
+            break;
+          }
+        }
+      }
+      if (family.must_redo) {
+        EXPECT_GT(redone, 0) << name_of(kernel) << ", " << family.name;
+      }
+      // The certificate proves nearly every node it meets in a run of the program.
+      if (std::string(family.name) == "KeyedSchedules") {
+        EXPECT_LT(redone, nodes / 10000) << name_of(kernel);
+      }
+      RecordProperty(std::string(name_of(kernel)) + "_" + family.name,
+                     std::to_string(redone) + " of " + std::to_string(nodes) + " redone");
+    }
+  }
+}
+
+#if defined(TERVANOK_HARDWARE_EXTENDED)
+// The bound of the argument, |X - y| <= 2^-52 (|t| + 4 |K| (|l| + |r| + 2 |t|)), measured on
+// triples made to make the double's errors large: neighbours that cancel, exponents far apart,
+// results near zero. X is the x87's value before the store, y the double one both ways the
+// kernels compute it.
+TEST(CertifiedStep, DoubleResultStaysWithinTheBound) {
+  using Hard = HardwareExtended;
+  Draw draw(20261222);
+  double worst = 0.0;
+  for (int n = 0; n < 1000000; ++n) {
+    const float k = draw.diffusion_number();
+    const int exponent = draw.between(-140, 120);
+    const float t = draw.near(exponent);
+    float l = draw.near(exponent - draw.between(-30, 60));
+    float r = 0.0f;
+    switch (draw.between(0, 2)) {
+      case 0:  // l + r cancels 2t, to a few bits
+        r = static_cast<float>(2.0L * t - l + draw.near(exponent - draw.between(0, 40)));
+        break;
+      case 1:  // far apart
+        r = draw.near(exponent + draw.between(-60, 60));
+        break;
+      default:  // the result near zero
+        l = -l;
+        r = static_cast<float>((-t + l * k) / k - 2.0L * l);
+        break;
+    }
+    if (!std::isfinite(r) || !std::isfinite(l)) continue;
+    const long double x =
+        Hard::add(t, Hard::multiply(Hard::add(l, Hard::subtract(r, Hard::twice(t))),
+                                    static_cast<long double>(k)));
+    const double curvature = static_cast<double>(l) + (static_cast<double>(r) - 2.0 * t);
+    const double separate = t + curvature * k;
+    const double fused = std::fma(curvature, static_cast<double>(k), static_cast<double>(t));
+    const long double a = std::fabs(l) + std::fabs(r) + 2.0L * std::fabs(t);
+    const long double bound = 0x1p-52L * (std::fabs(t) + 4.0L * k * a);
+    for (const double y : {separate, fused}) {
+      const long double error = std::fabs(x - static_cast<long double>(y));
+      ASSERT_LE(error, bound) << "l " << l << " t " << t << " r " << r << " K " << k;
+      if (bound > 0) worst = std::max(worst, static_cast<double>(error / bound));
+    }
+  }
+  RecordProperty("worst_error_over_bound", std::to_string(worst));
+}
+#endif
+
+}  // namespace
+}  // namespace tervanok

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bare_x87.hpp"
-#include "driver/run_state.hpp"
+#include "state/run_state.hpp"
 #include "step_paths.hpp"
 
 namespace tervanok {

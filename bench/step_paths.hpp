@@ -1,7 +1,7 @@
 // Every way the conduction step can be done, each out of line as the program calls it.
 #pragma once
 
-#include "driver/run_state.hpp"
+#include "state/run_state.hpp"
 
 namespace tervanok::paths {
 

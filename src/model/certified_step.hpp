@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/run_state.hpp"
 #include "model/conduction.hpp"
+#include "state/run_state.hpp"
 
 namespace tervanok {
 

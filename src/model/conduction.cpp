@@ -1,4 +1,11 @@
 // One explicit time step of heat conduction through the wall: the program's choice of how.
+
+// GCC's predictive commoning passes each node's neighbours on through the x87 stack and memory,
+// which makes the exact step half as long again as the plain loop of 11 instructions a node.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-predictive-commoning")
+#endif
+
 #include "model/conduction.hpp"
 
 #include <cstdlib>

@@ -129,12 +129,19 @@ std::vector<Family> families() {
          });
          return state;
        }},
-      // Any 32 bits at every node: every exponent, infinities and NaNs, and any K.
+      // Any 32 bits at every node: every exponent, infinities and NaNs, and any K. The NaNs are
+      // quiet ones, the only kind a run can hold (the step's arithmetic makes no other); what the
+      // x87 makes of a signalling one depends on whether the compiler loads it before the
+      // operation or takes it from memory in it.
       {"RandomSingles", 20000, 1, true,
        [](Draw& d) {
          RunState state =
              with_modes(d.coin() ? 0.4f : d.diffusion_number(), d.coin() ? I : F, d.coin() ? I : F);
-         fill(state, [&d](std::size_t) { return float_from_bits(d.bits()); });
+         fill(state, [&d](std::size_t) {
+           const std::uint32_t bits = d.bits();
+           const bool nan = (bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0;
+           return float_from_bits(nan ? bits | 0x00400000u : bits);
+         });
          return state;
        }},
       // Subnormal singles and zeros of either sign, stepped on down to their last bits.

@@ -12,6 +12,9 @@ set(arrows_console "")
 set(arrows_dialogue console state)
 set(arrows_plot dialogue console state)
 set(arrows_driver dialogue plot model console state)
+# What is made of a run afterwards: the exact solution from the run state's data, and the charts.
+set(arrows_analysis state)
+set(arrows_chart analysis state)
 # The front ends know the console, never the run.
 set(arrows_console/script console)
 set(arrows_console/terminal console)
@@ -19,11 +22,11 @@ set(arrows_console/window console)
 set(arrows_console/browser console)
 # The app's portable core runs the program; only the native app and the page's main choose and
 # link the front ends.
-set(arrows_app driver)
-set(arrows_app/native app console/script console/terminal console/window)
+set(arrows_app driver analysis)
+set(arrows_app/native app chart console/script console/terminal console/window)
 set(arrows_app/page app console/browser)
-set(map_folders state model console dialogue plot driver console/script console/terminal
-    console/window console/browser app app/native app/page)
+set(map_folders state model console dialogue plot driver analysis chart console/script
+    console/terminal console/window console/browser app app/native app/page)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "arrows.cmake: give -DSOURCE_DIR=the src folder")

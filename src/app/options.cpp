@@ -117,6 +117,9 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
       return "--diffusion-number takes a number above 0 and at most 1, not " + quoted(value);
     }
     options.diffusion_number = *number;
+  } else if (name == "--compare") {
+    if (value != "analytic") return "--compare takes analytic, not " + quoted(value);
+    options.compare_analytic = true;
   } else if (name == "--screenshot-scale") {
     const auto number = positive_number(value);
     if (!number || *number > MAX_SCREENSHOT_SCALE) {
@@ -124,17 +127,19 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
              std::to_string(MAX_SCREENSHOT_SCALE) + ", not " + quoted(value);
     }
     options.screenshot_scale = *number;
-  } else if (name == "--screenshot" || name == "--profile-log" || name == "--key-log") {
+  } else if (name == "--screenshot" || name == "--profile-log" || name == "--key-log" ||
+             name == "--compare-log") {
     if (value.empty()) return std::string(name) + " needs a file name";
     (name == "--screenshot"    ? options.screenshot
      : name == "--profile-log" ? options.profile_log
-                               : options.key_log) = std::string(value);
+     : name == "--key-log"     ? options.key_log
+                               : options.compare_log) = std::string(value);
   }
   return {};
 }
 
 // Every option the program takes: those with a value, then the two without.
-constexpr std::array<std::string_view, 11> VALUE_OPTIONS = {"--ui",
+constexpr std::array<std::string_view, 13> VALUE_OPTIONS = {"--ui",
                                                             "--keys",
                                                             "--faces",
                                                             "--profile",
@@ -144,11 +149,24 @@ constexpr std::array<std::string_view, 11> VALUE_OPTIONS = {"--ui",
                                                             "--profile-log",
                                                             "--key-log",
                                                             "--pace",
-                                                            "--diffusion-number"};
+                                                            "--diffusion-number",
+                                                            "--compare",
+                                                            "--compare-log"};
 constexpr std::array<std::string_view, 2> FLAG_OPTIONS = {"--help", "--version"};
 
 bool takes_value(std::string_view name) {
   return std::find(VALUE_OPTIONS.begin(), VALUE_OPTIONS.end(), name) != VALUE_OPTIONS.end();
+}
+
+// Options that mean something only beside another one.
+std::string mismatch(const Options& options) {
+  if (!options.compare_log.empty() && !options.compare_analytic) {
+    return "--compare-log needs --compare=analytic";
+  }
+  if (options.compare_analytic && options.compare_log.empty()) {
+    return "--compare=analytic needs --compare-log=FILE to show it";
+  }
+  return {};
 }
 
 }  // namespace
@@ -185,6 +203,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     }
     if (std::string why = apply(parsed.options, name, value); !why.empty()) return fail(why);
   }
+  if (std::string why = mismatch(parsed.options); !why.empty()) return fail(why);
   return parsed;
 }
 
@@ -240,6 +259,13 @@ Options:
                      traces leave the plot and the temperatures pass the range of a
                      single (the log then shows inf and nan), and the run goes on to
                      its usual end
+  --compare=analytic compare the run with the exact solution of the heat equation for
+                     the same faces and the same initial profile (its Fourier series,
+                     the profile taken as straight between the nodes)
+  --compare-log=FILE write the comparison as CSV: the profile log's columns, then the
+                     time (K x steps), the Fourier number, the largest difference from
+                     the exact solution and its node, and the exact solution exact0 to
+                     exact101
   --help             show this help and exit
   --version          show the version and exit
 

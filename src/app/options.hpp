@@ -26,6 +26,8 @@ struct Options {
   int pace = 0;  // 0: unpaced
   // In place of the original 0.4, as the single nearest to what was written; empty: the original.
   std::optional<float> diffusion_number;
+  bool compare_analytic = false;  // the exact solution beside the run
+  std::string compare_log;
   bool help = false;
   bool version = false;
 };

@@ -12,8 +12,12 @@ std::string profile_log_header() {
 }
 
 std::string profile_log_row(int batch, long steps, const RunState& state) {
+  return profile_log_row(batch, steps, state.temp);
+}
+
+std::string profile_log_row(int batch, long steps, const std::array<float, NODE_COUNT>& temp) {
   std::string row = std::to_string(batch) + "," + std::to_string(steps);
-  for (const float t : state.temp) row += "," + shortest_single(t);
+  for (const float t : temp) row += "," + shortest_single(t);
   return row + "\n";
 }
 

@@ -1,6 +1,7 @@
 // The profile log: the temperatures of every node, as CSV, after the entry and every batch.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "state/run_state.hpp"
@@ -13,5 +14,6 @@ std::string profile_log_header();
 // One row: the batch, the steps run so far and each temperature in the shortest decimal that
 // reads back as the same single.
 std::string profile_log_row(int batch, long steps, const RunState& state);
+std::string profile_log_row(int batch, long steps, const std::array<float, NODE_COUNT>& temp);
 
 }  // namespace tervanok

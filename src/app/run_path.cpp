@@ -25,7 +25,7 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
     // The answers of --faces are the first keys the side questions find; --keys follows them.
     for (const Key key : options.faces) console->press_key(key);
     console->type_ahead(options.keys);
-    RunWatch watch(*console, setup.write_row, options.stop_after);
+    RunWatch watch(*console, setup.write_row, options.stop_after, setup.record);
     watch.type_at_sweep(options.profile);
     run_program(*console, watch, options.diffusion_number.value_or(ORIGINAL_DIFFUSION_NUMBER));
   } catch (const ProgramEnd& program_end) {

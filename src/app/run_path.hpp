@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/run_record.hpp"
 #include "app/options.hpp"
 #include "console/frontend.hpp"
 #include "console/key_record.hpp"
@@ -22,6 +23,8 @@ struct RunSetup {
   std::chrono::milliseconds fatal_pause{0};
   // Takes each row of the profile log as it is known; empty for no log.
   std::function<void(std::string_view)> write_row;
+  // Keeps every trace, for what is made of the run afterwards; null for nothing.
+  RunRecord* record = nullptr;
 };
 
 struct RunEnd {

@@ -337,6 +337,70 @@ TEST_F(Binary, TheDiffusionNumberThroughAWholeRun) {
   }
 }
 
+// The wall of the README's handout figure: both faces fixed, the middle third at 500.
+const std::string HANDOUT_KEYS =
+    "f9f0" + std::string(33, '0') + std::string(34, '5') + std::string(33, '0');
+
+TEST_F(Binary, TheComparisonLogHasTheProfileLogsColumnsAndTheExactSolution) {
+  const Result result =
+      run({"--ui=none", "--keys=" + HANDOUT_KEYS, "--stop-after=12", "--compare=analytic",
+           "--compare-log=" + file("c.csv").string(), "--profile-log=" + file("p.csv").string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const auto logged = csv_rows(read_file(file("p.csv")));
+  const auto compared = csv_rows(read_file(file("c.csv")));
+  ASSERT_EQ(compared.size(), 14U);
+  ASSERT_EQ(logged.size(), compared.size());
+  const std::vector<std::string> extra = {"time", "fourier", "max_difference",
+                                          "max_difference_node", "exact0"};
+  ASSERT_EQ(compared[0].size(), 104U + 4 + 102);
+  for (std::size_t i = 0; i < extra.size(); ++i) EXPECT_EQ(compared[0][104 + i], extra[i]);
+  EXPECT_EQ(compared[0].back(), "exact101");
+  double first = 0.0;
+  for (std::size_t r = 0; r < compared.size(); ++r) {
+    ASSERT_EQ(compared[r].size(), compared[0].size()) << r;
+    // The profile log's own fields, as it writes them.
+    for (std::size_t i = 0; i < 104; ++i) EXPECT_EQ(compared[r][i], logged[r][i]) << r << " " << i;
+    if (r == 0) continue;  // the header
+    if (r == 1) {
+      // The profile as keyed in is the exact solution's start.
+      EXPECT_EQ(compared[r][106], "0");
+      continue;
+    }
+    const double steps = std::stod(compared[r][1]);
+    EXPECT_NEAR(std::stod(compared[r][104]), 0.4f * steps, 1e-6 * steps);
+    EXPECT_NEAR(std::stod(compared[r][105]), 0.4f * steps / (101.0 * 101.0), 1e-9 * steps);
+    // The largest difference is the largest of the row's own columns, at the node it names.
+    double largest = 0.0;
+    for (std::size_t i = 0; i < NODE_COUNT; ++i) {
+      const double difference =
+          std::fabs(double(single(compared[r][2 + i])) - std::stod(compared[r][108 + i]));
+      largest = std::max(largest, difference);
+    }
+    const double said = std::stod(compared[r][106]);
+    EXPECT_NEAR(said, largest, 1e-5) << r;
+    const std::size_t node = std::stoul(compared[r][107]);
+    EXPECT_NEAR(
+        std::fabs(double(single(compared[r][2 + node])) - std::stod(compared[r][108 + node])), said,
+        1e-5);
+    // The scheme at K = 0.4 stays within a few degrees of the exact solution, and closer as the
+    // profile smooths out.
+    if (r == 2) first = said;
+    EXPECT_LT(said, 5.0) << r;
+  }
+  EXPECT_EQ(compared[2][106].substr(0, 3), "4.3");
+  EXPECT_LT(std::stod(compared.back()[106]), first / 10);
+
+  // Past the stability limit the run leaves the exact solution for good.
+  ASSERT_EQ(run({"--ui=none", "--keys=" + HANDOUT_KEYS, "--diffusion-number=0.6",
+                 "--compare=analytic", "--compare-log=" + file("c.csv").string()})
+                .status,
+            0);
+  const auto unstable = csv_rows(read_file(file("c.csv")));
+  ASSERT_EQ(unstable.size(), 34U);
+  EXPECT_EQ(unstable.back()[106], "nan");
+}
+
 TEST_F(Binary, FilesThatCannotBeWrittenGiveOneLineAndStatusOne) {
   const std::string stop = "--stop-after=1";
   const std::string keys = "--keys=" + TYPICAL_KEYS;

@@ -81,6 +81,9 @@ TEST(CommandLine, RefusesEachFaultWithOneLineNamingIt) {
       {{"--screenshot="}, "--screenshot needs a file name"},
       {{"--profile-log"}, "--profile-log needs a value"},
       {{"--help=yes"}, "--help takes no value"},
+      {{"--compare=numeric"}, "--compare takes analytic, not 'numeric'"},
+      {{"--compare=analytic"}, "--compare=analytic needs --compare-log=FILE to show it"},
+      {{"--compare-log=c.csv"}, "--compare-log needs --compare=analytic"},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = parse_command_line(c.args);

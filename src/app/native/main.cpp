@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/compare_log.hpp"
 #include "app/key_script.hpp"
 #include "app/native/frontends.hpp"
 #include "app/native/output_file.hpp"
@@ -27,12 +28,16 @@ namespace {
 int run(const Options& options) {
   std::unique_ptr<PendingFile> screenshot;
   std::unique_ptr<PendingFile> key_log;
+  std::unique_ptr<PendingFile> comparison;
   try {
     if (!options.screenshot.empty()) {
       screenshot = std::make_unique<PendingFile>(options.screenshot, "the screenshot");
     }
     if (!options.key_log.empty()) {
       key_log = std::make_unique<PendingFile>(options.key_log, "the key log");
+    }
+    if (!options.compare_log.empty()) {
+      comparison = std::make_unique<PendingFile>(options.compare_log, "the comparison log");
     }
   } catch (const OutputError& error) {
     std::cerr << error.what() << '\n';
@@ -63,6 +68,8 @@ int run(const Options& options) {
   setup.fatal_pause =
       choice.interactive ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(0);
   if (log) setup.write_row = [&log](std::string_view row) { log->write_row(row); };
+  RunRecord record;
+  setup.record = &record;
   const RunEnd end = run_on_frontend(frontend, options, setup);
 
   // Said again where it stays readable once the display is put back.
@@ -79,6 +86,7 @@ int run(const Options& options) {
       screenshot->commit(
           encode_png(scale_to_display(render_screen(end.screen), options.screenshot_scale)));
     }
+    if (comparison) comparison->commit(compare_log(record));
   } catch (const std::exception& error) {
     std::cerr << failure_line(error) << '\n';
     return 1;

@@ -54,6 +54,12 @@ std::optional<float> decimal_single(std::string_view text) {
   return std::strtof(copy.c_str(), nullptr);
 }
 
+std::optional<bool> yes_or_no(std::string_view text) {
+  if (text == "yes") return true;
+  if (text == "no") return false;
+  return std::nullopt;
+}
+
 std::optional<UiChoice> ui_choice(std::string_view text) {
   if (text == "auto") return UiChoice::Auto;
   if (text == "window") return UiChoice::Window;
@@ -107,10 +113,20 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
     for (const char digit : profile.digits) {
       options.profile.push_back(Key::character(static_cast<unsigned char>(digit)));
     }
-  } else if (name == "--stop-after" || name == "--pace") {
+  } else if (name == "--pace" && value == "max") {
+    options.pace = PACE_MAX;
+  } else if (name == "--pace") {
+    const auto number = positive_number(value);
+    if (!number) return "--pace takes a whole number from 1 up or max, not " + quoted(value);
+    options.pace = *number;
+  } else if (name == "--stop-after") {
     const auto number = positive_number(value);
     if (!number) return std::string(name) + " takes a whole number from 1 up, not " + quoted(value);
-    (name == "--pace" ? options.pace : options.stop_after) = *number;
+    options.stop_after = *number;
+  } else if (name == "--hold" || name == "--status") {
+    const auto yes = yes_or_no(value);
+    if (!yes) return std::string(name) + " takes yes or no, not " + quoted(value);
+    (name == "--hold" ? options.hold : options.status) = *yes;
   } else if (name == "--diffusion-number") {
     const auto number = decimal_single(value);
     if (!number || !(*number > 0.0f && *number <= 1.0f)) {
@@ -139,7 +155,7 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
 }
 
 // Every option the program takes: those with a value, then the two without.
-constexpr std::array<std::string_view, 13> VALUE_OPTIONS = {"--ui",
+constexpr std::array<std::string_view, 15> VALUE_OPTIONS = {"--ui",
                                                             "--keys",
                                                             "--faces",
                                                             "--profile",
@@ -149,6 +165,8 @@ constexpr std::array<std::string_view, 13> VALUE_OPTIONS = {"--ui",
                                                             "--profile-log",
                                                             "--key-log",
                                                             "--pace",
+                                                            "--hold",
+                                                            "--status",
                                                             "--diffusion-number",
                                                             "--compare",
                                                             "--compare-log"};
@@ -170,6 +188,12 @@ std::string mismatch(const Options& options) {
 }
 
 }  // namespace
+
+int console_pace(const Options& options, bool interactive) {
+  if (options.pace == PACE_MAX) return 0;
+  if (options.pace > 0) return options.pace;
+  return interactive ? PC_STEPS_PER_SECOND : 0;
+}
 
 std::vector<std::string_view> option_names() {
   std::vector<std::string_view> names(VALUE_OPTIONS.begin(), VALUE_OPTIONS.end());
@@ -251,7 +275,15 @@ Options:
                      every batch, each row as soon as it is known
   --key-log=FILE     write the keys that reached the program as --keys=@FILE reads
                      them, so that they run the same run again
-  --pace=N           run at most N conduction steps a second (default: unpaced)
+  --pace=N|max       run at most N conduction steps a second; max: as fast as the
+                     machine goes (default: in a window or a terminal the speed of
+                     the PC the program was written for, 40 steps a second; with
+                     --ui=none as fast as it goes)
+  --hold=yes|no      after the end, keep the last picture with a line saying how the
+                     run ended: R runs the same keys again, any other key leaves
+                     (default: yes; a run with --ui=none never holds)
+  --status=yes|no    a status line beside the screen: the node of the sweep, then
+                     the batch, the steps and the time they stand for (default: yes)
   --diffusion-number=K
                      NOT THE ORIGINAL PROGRAM: step with the diffusion number K (above
                      0 and at most 1, kept as a single) in place of the original 0.4;

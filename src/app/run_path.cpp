@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "app/run_status.hpp"
 #include "app/run_watch.hpp"
 #include "console/console.hpp"
 #include "driver/run.hpp"
@@ -14,33 +15,80 @@ std::string failure_line(const std::exception& error) {
   return what.rfind("tervanok: ", 0) == 0 ? what : "tervanok: " + what;
 }
 
+namespace {
+
+bool can_be_held(const RunEnd& end) {
+  return end.failure.empty() &&
+         (end.reason == EndReason::Stopped || end.reason == EndReason::Overflow);
+}
+
+}  // namespace
+
 RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetup& setup) {
   RunEnd end;
   std::optional<Console> console;
-  try {
-    ConsoleOptions console_options;
-    console_options.pace = options.pace;
-    console_options.fatal_pause = setup.fatal_pause;
-    console.emplace(frontend, console_options);
-    // The answers of --faces are the first keys the side questions find; --keys follows them.
-    for (const Key key : options.faces) console->press_key(key);
-    console->type_ahead(options.keys);
-    RunWatch watch(*console, setup.write_row, options.stop_after, setup.record);
-    watch.type_at_sweep(options.profile);
-    run_program(*console, watch, options.diffusion_number.value_or(ORIGINAL_DIFFUSION_NUMBER));
-  } catch (const ProgramEnd& program_end) {
-    end.status = program_end.status;
-    end.reason = program_end.reason;
-  } catch (const std::exception& error) {
-    end.status = 1;
-    end.failure = failure_line(error);
-  } catch (...) {
-    end.status = 1;
-    end.failure = UNEXPECTED_FAILURE;
-  }
-  if (console) {
-    end.screen = console->screen();
-    end.keys = console->keys_taken();
+  for (bool first = true;; first = false) {
+    // Run again, the keys that reached the program last time reach it at the same places.
+    const KeyRecord again = std::move(end.keys);
+    end = RunEnd{};
+    RunProgress progress;
+    try {
+      ConsoleOptions console_options;
+      console_options.pace = console_pace(options, setup.watched);
+      console_options.fatal_pause = setup.fatal_pause;
+      console.emplace(frontend, console_options);
+      RunWatch watch(*console, first ? setup.write_row : nullptr, options.stop_after,
+                     first ? setup.record : nullptr);
+      if (first) {
+        // The answers of --faces are the first keys the side questions find; --keys follows.
+        for (const Key key : options.faces) console->press_key(key);
+        console->type_ahead(options.keys);
+        watch.type_at_sweep(options.profile);
+      } else {
+        console->type_ahead(again);
+      }
+      if (options.status) {
+        watch.show_status_with(
+            [&frontend](const RunProgress& now) { frontend.show_status(status_text(now)); });
+      }
+      frontend.show_status("");
+      try {
+        run_program(*console, watch, options.diffusion_number.value_or(ORIGINAL_DIFFUSION_NUMBER));
+      } catch (...) {
+        progress = watch.progress();
+        throw;
+      }
+    } catch (const ProgramEnd& program_end) {
+      end.status = program_end.status;
+      end.reason = program_end.reason;
+    } catch (const std::exception& error) {
+      end.status = 1;
+      end.failure = failure_line(error);
+    } catch (...) {
+      end.status = 1;
+      end.failure = UNEXPECTED_FAILURE;
+    }
+    if (console) {
+      end.screen = console->screen();
+      end.keys = console->keys_taken();
+    }
+    if (!setup.watched || !options.hold || !can_be_held(end)) break;
+    try {
+      if (frontend.hold(hold_text(*end.reason, progress)) != HoldChoice::Again) break;
+    } catch (const ProgramEnd& held_end) {
+      // The display went away or a signal came while the picture was held: the program had
+      // ended already, but a signal still says how the process ends.
+      if (held_end.reason == EndReason::Signalled) end.status = held_end.status;
+      break;
+    } catch (const std::exception& error) {
+      end.failure = failure_line(error);
+      end.status = 1;
+      break;
+    } catch (...) {
+      end.failure = UNEXPECTED_FAILURE;
+      end.status = 1;
+      break;
+    }
   }
   // Put back once, whatever happened. A put-back that fails is said too, but never hides what
   // came first.

@@ -19,6 +19,9 @@
 namespace tervanok {
 
 struct RunSetup {
+  // A person looks at the display: the batches go at the old PC's speed unless --pace says
+  // otherwise, and the last picture is held after the end unless --hold=no.
+  bool watched = false;
   // How long a fatal report shows before it takes its key (none where no one is watching).
   std::chrono::milliseconds fatal_pause{0};
   // Takes each row of the profile log as it is known; empty for no log.
@@ -33,14 +36,16 @@ struct RunEnd {
   std::optional<EndReason> reason;
   // Anything else that ended the run, as one line; empty when the program ended its own way.
   std::string failure;
-  // The screen as the run left it, for the screenshot.
+  // The screen as the last run left it, for the screenshot.
   Screen screen;
-  // The keys that reached the program, and where, for the key log.
+  // The keys that reached the program in the last run, and where, for the key log.
   KeyRecord keys;
 };
 
-// Runs the program on the front end with the options' keys, faces, profile, pace and stop key, and
-// puts the front end back before it returns, whatever happened: nothing thrown gets out of here.
+// Runs the program on the front end with the options' keys, faces, profile, pace and stop key;
+// where a person looks at it, holds the last picture and runs the same keys again as often as
+// asked. Puts the front end back before it returns, whatever happened: nothing thrown gets out of
+// here. The profile log is the first run's.
 RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetup& setup);
 
 // An error as one line for the user, starting "tervanok: ".

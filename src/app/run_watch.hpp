@@ -1,5 +1,6 @@
 // What the command line watches of a run: the rows of the profile log, the traces that charts and
-// comparisons are made of, the digits of --profile and the stop key of --stop-after.
+// comparisons are made of, the digits of --profile, the stop key of --stop-after, and how far the
+// run has come for the status line.
 #pragma once
 
 #include <functional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "analysis/run_record.hpp"
+#include "app/run_status.hpp"
 #include "console/console.hpp"
 #include "driver/run.hpp"
 
@@ -17,25 +19,34 @@ class RunWatch final : public RunObserver {
   // `write_row` takes each row of the profile log as it is known; empty for no log. `record`, when
   // given, keeps every trace.
   RunWatch(Console& console, std::function<void(std::string_view)> write_row, int stop_after,
-           RunRecord* record = nullptr)
-      : console_(console),
-        write_row_(std::move(write_row)),
-        stop_after_(stop_after),
-        record_(record) {}
+           RunRecord* record = nullptr);
+  ~RunWatch() override;
+  RunWatch(const RunWatch&) = delete;
+  RunWatch& operator=(const RunWatch&) = delete;
 
   // The digits typed for the user when the sweep starts; none by default.
   void type_at_sweep(std::vector<Key> digits) { sweep_digits_ = std::move(digits); }
+  // `show` takes the status line each time it changes; empty for none.
+  void show_status_with(std::function<void(const RunProgress&)> show) { show_ = std::move(show); }
 
   void sweep_starting(const RunState& state) override;
   void profile_entered(const RunState& state) override;
   void batch_traced(int batch, long steps, const RunState& state) override;
 
+  const RunProgress& progress() const { return progress_; }
+
  private:
+  void waiting_for_key();
+  void changed();
+
   Console& console_;
   std::function<void(std::string_view)> write_row_;
   int stop_after_;
   std::vector<Key> sweep_digits_;
   RunRecord* record_;
+  std::function<void(const RunProgress&)> show_;
+  const RunState* state_ = nullptr;  // the run's, from the sweep on
+  RunProgress progress_;
 };
 
 }  // namespace tervanok

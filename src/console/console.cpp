@@ -21,6 +21,8 @@ constexpr CodeLocation AT_POINT{0x0F2C, 0x0302};
 
 constexpr auto SHOW_INTERVAL = std::chrono::milliseconds(16);
 constexpr auto MAX_CATCH_UP = std::chrono::milliseconds(50);
+// How often held batches look whether they may go on.
+constexpr auto HELD_LOOK_INTERVAL = std::chrono::milliseconds(50);
 // The clock is read only every so many polls: a poll must cost next to nothing.
 constexpr std::uint64_t POLLS_PER_CLOCK_READ = 64;
 
@@ -119,10 +121,11 @@ void Console::type_ahead(const KeyRecord& keys) {
 Key Console::poll_key() {
   frontend_.take_keys(keys_);
   held_.release(polls_, keys_);
-  if (options_.pace > 0) {
+  if (options_.pace != 0) {
     pace_poll();
   } else if ((polls_ + 1) % POLLS_PER_CLOCK_READ == 0) {
     show_now_and_then();
+    ask_frontend_for_pace();
   }
   const Key key = keys_.pop();
   if (!key.empty()) taken_.emplace_back(key, polls_);
@@ -130,8 +133,31 @@ Key Console::poll_key() {
   return key;
 }
 
+void Console::set_pace(int pace) {
+  options_.pace = pace;
+  next_step_ = Clock::time_point{};
+}
+
+void Console::ask_frontend_for_pace() {
+  const int asked = frontend_.asked_pace();
+  if (asked != PACE_UNCHANGED && asked != options_.pace) set_pace(asked);
+}
+
 void Console::pace_poll() {
   show_now_and_then();
+  ask_frontend_for_pace();
+  // Held: the program waits at this poll, and keys typed meanwhile wait for it in the queue.
+  while (options_.pace == PACE_HELD) {
+    KeyQueue typed_meanwhile;
+    const Clock::time_point look_again = Clock::now() + HELD_LOOK_INTERVAL;
+    if (frontend_.wait_for_input(typed_meanwhile, look_again) == InputWait::Closed) {
+      std::this_thread::sleep_until(look_again);
+    }
+    while (!typed_meanwhile.empty()) keys_.push(typed_meanwhile.pop());
+    show_now_and_then();
+    ask_frontend_for_pace();
+  }
+  if (options_.pace == 0) return;
   Clock::time_point now = Clock::now();
   if (next_step_ == Clock::time_point{}) next_step_ = now;  // the first paced step
   while (keys_.empty() && now < next_step_) {
@@ -153,6 +179,7 @@ void Console::show_now_and_then() {
 }
 
 Key Console::wait_key() {
+  if (on_wait_) on_wait_();
   for (;;) {
     frontend_.take_keys(keys_);
     if (!keys_.empty()) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "console/frontend.hpp"
@@ -67,6 +68,10 @@ class Console {
   void type_first(const std::vector<Key>& keys) { keys_.push_first(keys); }
   // Every key that poll_key and wait_key have given the program, in order, with its place.
   const KeyRecord& keys_taken() const { return taken_; }
+  // Called whenever the program is about to wait for a key; it must not touch the console.
+  void on_wait(std::function<void()> listener) { on_wait_ = std::move(listener); }
+  // Steps a second from now on (0 for as fast as they go, PACE_HELD to hold the batches).
+  void set_pace(int pace);
   void beep();
   int bells() const { return bells_; }
 
@@ -81,6 +86,7 @@ class Console {
  private:
   void require_graphics(CodeLocation where);
   void pace_poll();
+  void ask_frontend_for_pace();
   void show_now_and_then();
 
   Frontend& frontend_;
@@ -94,6 +100,7 @@ class Console {
   Clock::time_point last_show_{};
   Clock::time_point next_step_{};
   std::uint64_t shown_revision_ = ~std::uint64_t{0};
+  std::function<void()> on_wait_;
 };
 
 }  // namespace tervanok

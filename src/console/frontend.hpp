@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <string_view>
 
 #include "console/keyboard.hpp"
 #include "console/screen.hpp"
@@ -9,6 +10,17 @@
 namespace tervanok {
 
 using Clock = std::chrono::steady_clock;
+
+// What a person chose at a held picture.
+enum class HoldChoice {
+  Again,  // run the same keys again
+  Leave,  // end the program
+};
+
+// A pace that a front end may ask for while the batches run: steps a second, or one of these.
+inline constexpr int PACE_AS_FAST_AS_IT_GOES = 0;
+inline constexpr int PACE_HELD = -1;  // the batches wait, and no key reaches the program
+inline constexpr int PACE_UNCHANGED = -2;
 
 enum class InputWait {
   Arrived,   // keys were put into the queue
@@ -36,6 +48,18 @@ class Frontend {
   // Put the user's display back as it was before the program started. Called once at the end;
   // the destructor must do the same if it never was.
   virtual void restore() = 0;
+
+  // Around the emulated screen, never over it; a front end without room for them shows nothing.
+  //
+  // The status line: where the run is. Empty for none.
+  virtual void show_status(std::string_view /*line*/) {}
+  // The program has ended: keep its last picture with `line` beside it and wait for the person's
+  // choice. Keys here are the front end's, never the program's: R (either case) runs again, any
+  // other key or closing the display leaves. A front end that no one looks at leaves at once.
+  virtual HoldChoice hold(std::string_view /*line*/) { return HoldChoice::Leave; }
+  // A pace the person has asked for since the last call (a page's speed control and pause
+  // button), or PACE_UNCHANGED. Called now and then while the batches run.
+  virtual int asked_pace() { return PACE_UNCHANGED; }
 };
 
 }  // namespace tervanok

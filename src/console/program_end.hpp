@@ -9,6 +9,7 @@ enum class EndReason {
   Overflow,             // the fatal report "Overflow"
   IllegalFunctionCall,  // the fatal report "Illegal function call"
   InputEnded,           // a wait for a key found that no key will ever come
+  Closed,               // the user closed the display (the window) while the program ran
   DisplayLost,          // the display went away under the program
   Signalled,            // a signal from outside asked the program to end
 };

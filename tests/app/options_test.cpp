@@ -77,7 +77,12 @@ TEST(CommandLine, RefusesEachFaultWithOneLineNamingIt) {
       {{"--stop-after=3x"}, "--stop-after takes a whole number from 1 up, not '3x'"},
       {{"--stop-after=99999999999"},
        "--stop-after takes a whole number from 1 up, not '99999999999'"},
-      {{"--pace=abc"}, "--pace takes a whole number from 1 up, not 'abc'"},
+      {{"--pace=abc"}, "--pace takes a whole number from 1 up or max, not 'abc'"},
+      {{"--pace=0"}, "--pace takes a whole number from 1 up or max, not '0'"},
+      {{"--pace=MAX"}, "--pace takes a whole number from 1 up or max, not 'MAX'"},
+      {{"--hold=maybe"}, "--hold takes yes or no, not 'maybe'"},
+      {{"--hold"}, "--hold needs a value"},
+      {{"--status="}, "--status takes yes or no, not ''"},
       {{"--screenshot="}, "--screenshot needs a file name"},
       {{"--profile-log"}, "--profile-log needs a value"},
       {{"--help=yes"}, "--help takes no value"},
@@ -90,6 +95,34 @@ TEST(CommandLine, RefusesEachFaultWithOneLineNamingIt) {
     EXPECT_EQ(parsed.error, c.error + help) << c.args[0];
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
   }
+}
+
+TEST(CommandLine, PaceHoldAndStatusAndThePaceEachDisplayRunsAt) {
+  struct Case {
+    std::vector<std::string> args;
+    int window_pace;  // in a window or a terminal
+    int script_pace;  // with --ui=none
+    bool hold;
+    bool status;
+  };
+  const Case cases[] = {
+      {{}, PC_STEPS_PER_SECOND, 0, true, true},
+      {{"--pace=max"}, 0, 0, true, true},
+      {{"--pace=250"}, 250, 250, true, true},
+      {{"--pace=max", "--pace=7"}, 7, 7, true, true},
+      {{"--hold=no"}, PC_STEPS_PER_SECOND, 0, false, true},
+      {{"--hold", "yes", "--status=no"}, PC_STEPS_PER_SECOND, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = parse_command_line(c.args);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(console_pace(parsed.options, true), c.window_pace);
+    EXPECT_EQ(console_pace(parsed.options, false), c.script_pace);
+    EXPECT_EQ(parsed.options.hold, c.hold);
+    EXPECT_EQ(parsed.options.status, c.status);
+  }
+  // A step of about 25 ms: ten traces in about ten seconds, the Overflow in most of an hour.
+  EXPECT_EQ(PC_STEPS_PER_SECOND, 40);
 }
 
 }  // namespace

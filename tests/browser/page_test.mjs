@@ -170,7 +170,7 @@ test("a run from the query leaves what the program on the command line does", as
 
 test("the Overflow report waits on the page for a key after its pause", async () => {
   const keys = "f9i" + "0".repeat(100);
-  const page = await openPage(`?keys=${keys}`);
+  const page = await openPage(`?keys=${keys}&pace=max`);
   // The report's key: keys pressed during its pause are thrown away, so press until one is taken.
   await page.waitForFunction(() => document.body.dataset.rows === "34"); // the last batch before it
   while ((await page.evaluate(() => document.body.dataset.state)) !== "ended") {

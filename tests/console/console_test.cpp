@@ -74,6 +74,35 @@ TEST(Keys, KeysTypedFirstGoAheadOfThoseWaiting) {
   }
 }
 
+TEST(Pace, AFrontEndMayHoldTheBatchesAndLetThemGoWithoutAKeyReachingTheProgram) {
+  class Holding final : public Frontend {
+   public:
+    int held_looks = 0;
+    bool can_show_graphics() const override { return true; }
+    void show(const Screen&) override {}
+    void take_keys(KeyQueue&) override {}
+    InputWait wait_for_input(KeyQueue& keys, Clock::time_point) override {
+      // A key typed while held waits for the program; it is not lost, and does not end the hold.
+      if (++held_looks == 2) keys.push(Key::character('k'));
+      return InputWait::TimedOut;
+    }
+    void sound_bell() override {}
+    void restore() override {}
+    int asked_pace() override {
+      if (held_looks == 0) return PACE_HELD;
+      return held_looks >= 3 ? PACE_AS_FAST_AS_IT_GOES : PACE_UNCHANGED;
+    }
+  };
+  Holding frontend;
+  ConsoleOptions options;
+  options.pace = 1000;
+  Console console(frontend, options);
+  EXPECT_EQ(console.poll_key(), Key::character('k'));
+  EXPECT_EQ(frontend.held_looks, 3);
+  EXPECT_TRUE(console.poll_key().empty());
+  EXPECT_EQ(frontend.held_looks, 3);  // as fast as it goes: no more waits
+}
+
 TEST(Keys, UpperCaseAndCharacterCodes) {
   struct Case {
     Key key;

@@ -65,6 +65,7 @@ int run(const Options& options) {
   }
 
   RunSetup setup;
+  setup.watched = choice.interactive;
   setup.fatal_pause =
       choice.interactive ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(0);
   if (log) setup.write_row = [&log](std::string_view row) { log->write_row(row); };

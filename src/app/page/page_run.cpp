@@ -36,6 +36,8 @@ const char* reason_name(EndReason reason) {
       return "illegal-function-call";
     case EndReason::InputEnded:
       return "input-ended";
+    case EndReason::Closed:
+      return "closed";
     case EndReason::DisplayLost:
       return "display-lost";
     case EndReason::Signalled:
@@ -54,6 +56,7 @@ int run_page(Frontend& frontend, const std::vector<std::string>& args) {
   }
   page_log(profile_log_header().c_str());
   RunSetup setup;
+  setup.watched = true;
   setup.fatal_pause = std::chrono::milliseconds(1000);
   setup.write_row = [](std::string_view row) { page_log(std::string(row).c_str()); };
   const RunEnd end = run_on_frontend(frontend, parsed.options, setup);

@@ -41,6 +41,9 @@ constexpr auto REPLY_WAIT = std::chrono::seconds(1);
 constexpr auto READ_INTERVAL = std::chrono::milliseconds(1);
 constexpr std::uint32_t TAKES_PER_CLOCK_READ = 64;
 constexpr int RESTORE_WAIT_MS = 1000;
+// Keys typed in the first moment of a held picture are thrown away: a key held down to stop the
+// run must not also leave it.
+constexpr auto HOLD_GRACE = std::chrono::milliseconds(500);
 
 // What the signal handlers share with the front end. A handler may touch nothing but this, which
 // is why it is the one global of the front end.
@@ -278,6 +281,39 @@ class TerminalFrontend final : public Frontend {
 
   void sound_bell() override { write_out("\a"); }
 
+  void show_status(std::string_view line) override {
+    if (line == status_) return;
+    status_ = line;
+    draw(false);
+  }
+
+  HoldChoice hold(std::string_view line) override {
+    if (lost_ || restored_ || !screen_) return HoldChoice::Leave;
+    held_ = true;
+    status_ = line;
+    draw(false);
+    const Clock::time_point grace_end = Clock::now() + HOLD_GRACE;
+    KeyQueue keys;
+    HoldChoice choice = HoldChoice::Leave;
+    for (;;) {
+      const bool in_grace = Clock::now() < grace_end;
+      wait_for_input(keys, in_grace ? grace_end : Clock::time_point::max());
+      if (in_grace) {
+        keys.clear();
+        continue;
+      }
+      const Key key = keys.pop();
+      if (key.empty()) continue;
+      if (to_upper(key) == Key::character('R')) choice = HoldChoice::Again;
+      break;
+    }
+    held_ = false;
+    status_.clear();
+    // The next run's screen is a new one, whatever its revision: it is shown whole.
+    if (choice == HoldChoice::Again) screen_.reset();
+    return choice;
+  }
+
   void restore() override {
     if (restored_) return;
     restored_ = true;
@@ -403,6 +439,7 @@ class TerminalFrontend final : public Frontend {
     // A dumb terminal's transcript never starts again: it has no screen to redraw.
     const bool full = !drawn_ || layout != layout_ || (everything && traits_.addressable);
     TermFrame frame = compose(*screen_, layout, size_, traits_);
+    put_status_line(frame, layout, status_, held_, traits_);
     std::string bytes = encode_cells(full ? nullptr : &frame_, frame, traits_);
     if (layout.kind == LayoutKind::Sixel && (full || pixels_changed())) {
       move_cursor(bytes, layout.top, layout.left);
@@ -476,6 +513,8 @@ class TerminalFrontend final : public Frontend {
   TerminalSize size_;
   KeyDecoder decoder_;
   std::vector<Key> early_keys_;           // typed while the terminal was being asked about itself
+  std::string status_;                    // the line beside the picture
+  bool held_ = false;                     // the program has ended and its picture is held
   std::unique_ptr<Screen> screen_;        // the screen last shown, for redrawing after a resize
   std::unique_ptr<Screen> sixel_screen_;  // the screen last sent as a sixel image
   Layout layout_;

@@ -459,6 +459,42 @@ TermFrame compose(const Screen& screen, const Layout& layout, const TerminalSize
   return std::move(out.frame());
 }
 
+void put_status_line(TermFrame& frame, const Layout& layout, std::string_view line, bool held,
+                     const TerminalTraits& traits) {
+  if (line.empty() || frame.rows == 0) return;
+  if (layout.kind == LayoutKind::TooSmall || layout.kind == LayoutKind::Lines) return;
+  int row = -1;
+  if (layout.top + layout.rows < frame.rows) {
+    row = frame.rows - 1;
+  } else if (layout.top > 0) {
+    row = 0;
+  }
+  if (row < 0) return;
+  std::u32string text;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if (byte < 0x80) {
+      text.push_back(byte);
+    } else if (line.substr(i, 2) == "\u00B7") {
+      // The middle dot where the terminal has it, else a plain separator.
+      text.push_back(traits.utf8 ? U'\u00B7' : U'-');
+      ++i;
+    } else if ((byte & 0xC0) != 0x80) {
+      text.push_back(U'?');
+    }
+  }
+  if (static_cast<int>(text.size()) > frame.columns)
+    text.resize(static_cast<std::size_t>(frame.columns));
+  const std::uint8_t paper = frame.at(row, 0).bg;
+  const bool light_paper = luminance(paper) > 5 * 255;
+  const std::uint8_t ink = light_paper ? 0 : (held ? 15 : 7);
+  const int left = (frame.columns - static_cast<int>(text.size())) / 2;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    frame.cells[static_cast<std::size_t>(row * frame.columns + left + static_cast<int>(i))] =
+        TermCell{text[i], ink, paper};
+  }
+}
+
 std::string encode_cells(const TermFrame* shown, const TermFrame& next,
                          const TerminalTraits& traits) {
   if (!traits.addressable) return encode_lines(shown, next, traits.utf8);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/screen.hpp"
@@ -89,6 +90,12 @@ struct TermFrame {
 // shows as characters so that it stays readable over the plot.
 TermFrame compose(const Screen& screen, const Layout& layout, const TerminalSize& size,
                   const TerminalTraits& traits);
+
+// A line of ours (UTF-8) in the terminal's row that the picture leaves free: its last row, else
+// its first; nowhere when the picture takes every row or is not shown. Centred, cut to the
+// width; brighter for the line of a held picture.
+void put_status_line(TermFrame& frame, const Layout& layout, std::string_view line, bool held,
+                     const TerminalTraits& traits);
 
 // The bytes that take the terminal from `shown` (null when unknown: everything is drawn) to
 // `next`, writing only the cells that look different.

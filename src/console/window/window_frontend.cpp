@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "console/font.hpp"
 #include "console/program_end.hpp"
 #include "console/window/window_keys.hpp"
 
@@ -29,6 +30,35 @@ constexpr const char* NO_WINDOW = "tervanok: cannot open a window: ";
 // Events are fetched at most this often from the polls before the conduction steps: a key still
 // ends a batch within a millisecond, and a step costs no more than a look at the clock.
 constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(1);
+// Keys typed in the first moment of a held picture are thrown away: a key held down to stop the
+// run must not also leave it.
+constexpr auto HOLD_GRACE = std::chrono::milliseconds(500);
+
+// The console's code for each character of a line of ours, which is UTF-8 with the middle dot as
+// its one character beyond ASCII.
+std::vector<unsigned char> console_codes(std::string_view utf8) {
+  std::vector<unsigned char> codes;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {
+      codes.push_back(byte);
+    } else if (utf8.substr(i, 2) == "\u00B7") {
+      codes.push_back(0xFA);
+      ++i;
+    } else if ((byte & 0xC0) != 0x80) {
+      codes.push_back('?');
+    }
+  }
+  return codes;
+}
+
+// Ink that stands out from the border colour: light grey on a dark one, black on a light one.
+std::uint32_t ink_for(std::uint32_t border_rgb, bool bright) {
+  const std::uint32_t level =
+      ((border_rgb >> 16) & 0xFF) * 3 + ((border_rgb >> 8) & 0xFF) * 6 + (border_rgb & 0xFF);
+  if (level > 5 * 255) return 0x000000;
+  return bright ? 0xFFFFFF : 0xAAAAAA;
+}
 
 // Hints that suit a program a person watches and thinks at; set as defaults, so that SDL's
 // environment variables still have the last word. Every one is taken back at the end.
@@ -173,6 +203,8 @@ class SdlWindow final : public WindowFrontend {
   InputWait wait_for_input(KeyQueue& keys, Clock::time_point deadline) override;
   void sound_bell() override { bell_.ring(); }
   void restore() override { shut_down(); }
+  void show_status(std::string_view line) override;
+  HoldChoice hold(std::string_view line) override;
   Image read_back() override;
 
  private:
@@ -180,6 +212,7 @@ class SdlWindow final : public WindowFrontend {
   void handle(const SDL_Event& event, KeyQueue& keys);
   void upload();
   void draw();
+  void draw_status(const PictureRect& picture, int width, int height);
   void present();
   void toggle_full_screen();
   void shut_down();
@@ -197,6 +230,10 @@ class SdlWindow final : public WindowFrontend {
   std::uint32_t border_rgb_ = 0;
   const Screen* shown_screen_ = nullptr;
   std::uint64_t shown_revision_ = 0;
+
+  std::vector<unsigned char> status_;  // the line below the picture, as console codes
+  bool held_ = false;                  // the program has ended and its picture is held
+  bool closed_ = false;                // the person has closed the window
 
   bool swallow_text_ = false;  // the last key event named its keystroke: its text is not another
   Clock::time_point last_pump_{};
@@ -219,7 +256,7 @@ bool SdlWindow::open(WindowSize size, std::string& why) {
   if (size.width <= 0 || size.height <= 0) {
     SDL_Rect desktop{};
     size = SDL_GetDisplayUsableBounds(0, &desktop) == 0 ? initial_window_size(desktop.w, desktop.h)
-                                                        : MINIMUM_WINDOW_SIZE;
+                                                        : SMALLEST_OPENING_SIZE;
   }
   window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                              size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -299,6 +336,69 @@ void SdlWindow::draw() {
   const PictureRect rect = fit_picture(picture_.width, picture_.height, width, height);
   const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  draw_status(rect, width, height);
+}
+
+// The status line in the border below the picture, never over it; drawn a glyph pixel at a
+// time, which costs nothing beside a picture that changes at most once a batch.
+void SdlWindow::draw_status(const PictureRect& picture, int width, int height) {
+  const TextPlace place =
+      place_status_line(picture, width, height, static_cast<int>(status_.size()));
+  if (place.scale == 0) return;
+  const std::uint32_t ink = ink_for(border_rgb_, held_);
+  SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(ink >> 16), static_cast<Uint8>(ink >> 8),
+                         static_cast<Uint8>(ink), SDL_ALPHA_OPAQUE);
+  std::vector<SDL_Rect> pixels;
+  for (std::size_t i = 0; i < status_.size(); ++i) {
+    const Glyph& glyph = glyph_for(status_[i]);
+    for (int gy = 0; gy < 8; ++gy) {
+      for (int gx = 0; gx < 8; ++gx) {
+        if (((glyph[static_cast<std::size_t>(gy)] >> (7 - gx)) & 1U) == 0) continue;
+        pixels.push_back(SDL_Rect{place.x + (static_cast<int>(i) * 8 + gx) * place.scale,
+                                  place.y + gy * place.scale, place.scale, place.scale});
+      }
+    }
+  }
+  SDL_RenderFillRects(renderer_, pixels.data(), static_cast<int>(pixels.size()));
+}
+
+void SdlWindow::show_status(std::string_view line) {
+  std::vector<unsigned char> codes = console_codes(line);
+  if (codes == status_) return;
+  status_ = std::move(codes);
+  present();
+}
+
+HoldChoice SdlWindow::hold(std::string_view line) {
+  if (closed_ || window_ == nullptr) return HoldChoice::Leave;
+  held_ = true;
+  status_ = console_codes(line);
+  present();
+  const Clock::time_point grace_end = Clock::now() + HOLD_GRACE;
+  HoldChoice choice = HoldChoice::Leave;
+  try {
+    KeyQueue keys;
+    for (;;) {
+      const bool in_grace = Clock::now() < grace_end;
+      const InputWait wait = wait_for_input(keys, in_grace ? grace_end : Clock::time_point::max());
+      if (wait == InputWait::Closed) break;
+      if (in_grace) {
+        keys.clear();
+        continue;
+      }
+      const Key key = keys.pop();
+      if (key.empty()) continue;
+      if (to_upper(key) == Key::character('R')) choice = HoldChoice::Again;
+      break;
+    }
+  } catch (const ProgramEnd&) {
+    // Closed while held: that is leaving.
+  }
+  held_ = false;
+  status_.clear();
+  // The next run's screen is a new one, whatever its revision: show it whole.
+  shown_screen_ = nullptr;
+  return choice;
 }
 
 void SdlWindow::present() {
@@ -364,10 +464,12 @@ void SdlWindow::drain(KeyQueue& keys) {
 void SdlWindow::handle(const SDL_Event& event, KeyQueue& keys) {
   switch (event.type) {
     case SDL_QUIT:
+      closed_ = true;
       throw ProgramEnd{EndReason::Stopped, 0};
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
+          closed_ = true;
           throw ProgramEnd{EndReason::Stopped, 0};
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:

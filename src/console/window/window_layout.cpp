@@ -34,18 +34,32 @@ PictureRect fit_picture(int image_width, int image_height, int output_width, int
 
 WindowSize initial_window_size(int desktop_width, int desktop_height) {
   // Room for the title bar and the frame, which the desktop's free area does not count: enough
-  // that a 1920 x 1080 desktop with a panel still opens the 1280 x 1000 window.
+  // that a 1920 x 1080 desktop with a panel still opens the 1280 x 960 window.
   const int room_width = desktop_width - 16;
   const int room_height = desktop_height - 32;
-  WindowSize size = MINIMUM_WINDOW_SIZE;
+  WindowSize size = SMALLEST_OPENING_SIZE;
   for (int scale_y = 2;; ++scale_y) {
-    const int height = 200 * scale_y;
     const int width = std::max(320 * nearest_scale_x(320, 200, scale_y),
                                640 * nearest_scale_x(640, 200, scale_y));
-    if (width > room_width || height > room_height) break;
-    size = {width, height};
+    // The 4:3 shape around both pictures, with a band above and below for the status line.
+    const int least_height = std::max((3 * width + 3) / 4, 200 * scale_y + 2 * 8 * scale_y);
+    const int height = (least_height + 2) / 3 * 3;
+    const WindowSize opening{height / 3 * 4, height};
+    if (opening.width > room_width || opening.height > room_height) break;
+    size = opening;
   }
   return size;
+}
+
+TextPlace place_status_line(const PictureRect& picture, int output_width, int output_height,
+                            int characters) {
+  if (characters <= 0) return {};
+  const int band_top = std::max(0, picture.y + picture.height);
+  const int band = output_height - band_top;
+  // The line's pixels as large as the picture's, but never crowding the band or the window's width.
+  const int scale = std::min({picture.scale_y, band / 10, output_width / (characters * 8)});
+  if (scale < 1) return {};
+  return {(output_width - characters * 8 * scale) / 2, band_top + (band - 8 * scale) / 2, scale};
 }
 
 }  // namespace tervanok

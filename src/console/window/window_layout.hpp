@@ -25,12 +25,26 @@ struct WindowSize {
   int height = 0;
 };
 
-// The window a run opens with on a desktop of the given free area: as large as both the text
-// and the graphics picture allow at one vertical scale, with room to spare for the frame that
-// the window manager adds.
+// The window a run opens with on a desktop of the given free area: at the 4:3 shape of the old
+// display, as large as both the text and the graphics picture allow at one vertical scale with
+// a band for the status line below them, and with room to spare for the frame that the window
+// manager adds.
 WindowSize initial_window_size(int desktop_width, int desktop_height);
 
 // The smallest window in which both pictures still fit at twice their height.
 inline constexpr WindowSize MINIMUM_WINDOW_SIZE{640, 400};
+// The smallest that a run opens with: that, at 4:3.
+inline constexpr WindowSize SMALLEST_OPENING_SIZE{640, 480};
+
+// Where a line of `characters` 8 x 8 glyphs goes: centred in the border below the picture, each
+// glyph pixel a block of scale x scale. Scale 0 where the border has no room for it.
+struct TextPlace {
+  int x = 0;
+  int y = 0;
+  int scale = 0;
+  friend bool operator==(const TextPlace&, const TextPlace&) = default;
+};
+TextPlace place_status_line(const PictureRect& picture, int output_width, int output_height,
+                            int characters);
 
 }  // namespace tervanok

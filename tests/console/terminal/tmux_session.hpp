@@ -94,6 +94,10 @@ struct SessionSetup {
   std::string name;       // unique among the sessions alive at once; the current test's by default
   std::string first;      // a shell command run just before the program, in the shell it becomes
   std::string arguments;  // after --ui=terminal
+  // The program's own defaults for a person: paced, and the picture held after the end. Else a
+  // session runs as fast as it goes and ends at the program's end.
+  bool as_a_user = false;
+  int rows = 25;             // of the terminal, 80 columns wide
   bool profile_log = false;  // --profile-log into the session's folder, to see the batches go by
   // The program as a job of a shell with job control, so that a stop really stops it; the test
   // calls resume() for the shell's fg.
@@ -104,13 +108,15 @@ struct SessionSetup {
   bool shell_outlives_hangup = true;
 };
 
-// One tmux server of its own, 80 x 25 with no status line, running the program in its one pane.
-// A shell around it notes the terminal's modes before, the exit status, and the modes after.
+// One tmux server of its own, 80 x 25 (or as many rows as asked) with no status line, running the
+// program in its one pane. A shell around it notes the terminal's modes before, the exit status,
+// and the modes after.
 class Session {
  public:
   explicit Session(SessionSetup setup = {}) {
     if (setup.name.empty())
       setup.name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    rows_ = static_cast<std::size_t>(setup.rows);
     socket_ = "tervanok-" + std::to_string(::getpid()) + "-" + setup.name;
     folder_ = fs::temp_directory_path() / socket_;
     fs::remove_all(folder_);
@@ -121,7 +127,8 @@ class Session {
     // The program keeps the pid of the shell that execs it, so the test can signal it.
     std::ofstream(folder_ / "program.sh")
         << setup.first << "\necho $$ > " << in_folder("pid") << "\nexec env LC_ALL=C.UTF-8 "
-        << quoted(TERVANOK_BINARY) << " --ui=terminal " << arguments << "\n";
+        << quoted(TERVANOK_BINARY) << " --ui=terminal "
+        << (setup.as_a_user ? "" : "--pace=max --hold=no ") << arguments << "\n";
     std::ofstream run(folder_ / "run.sh");
     if (setup.job_control) run << "set -m\n";
     // A trap, not an ignored signal: the program gets SIGHUP's usual action all the same.
@@ -143,7 +150,8 @@ class Session {
         << in_folder("after.part") << " || hung_up=1\nmv " << in_folder("after.part") << " "
         << in_folder("after") << "\n[ -n \"$hung_up\" ] || exec sleep 600\n";
     run.close();
-    tmux("-f " + in_folder("tmux.conf") + " new-session -d -s run -x 80 -y 25 " +
+    tmux("-f " + in_folder("tmux.conf") + " new-session -d -s run -x 80 -y " +
+         std::to_string(setup.rows) + " " +
          quoted((setup.job_control ? "bash " : "sh ") + in_folder("run.sh")));
   }
   Session(const Session&) = delete;
@@ -168,7 +176,7 @@ class Session {
     std::vector<std::string> rows;
     std::istringstream lines(tmux("capture-pane -p -t run"));
     for (std::string line; std::getline(lines, line);) rows.push_back(line);
-    rows.resize(25);
+    rows.resize(rows_);
     return rows;
   }
   std::string shown() const {
@@ -221,6 +229,7 @@ class Session {
  private:
   std::string in_folder(const char* file) const { return quoted((folder_ / file).string()); }
 
+  std::size_t rows_ = 25;
   std::string socket_;
   fs::path folder_;
 };

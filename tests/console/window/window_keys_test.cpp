@@ -159,7 +159,7 @@ TEST(WindowLayout, WholeScalesNearest4To3AtTheLargestHeightThatFits) {
   }
 }
 
-TEST(WindowLayout, OpensAsLargeAsTheDesktopLeavesRoomFor) {
+TEST(WindowLayout, OpensAt4To3AsLargeAsTheDesktopLeavesRoomFor) {
   struct Case {
     int desktop_width;
     int desktop_height;
@@ -167,14 +167,48 @@ TEST(WindowLayout, OpensAsLargeAsTheDesktopLeavesRoomFor) {
     int height;
   };
   const Case cases[] = {
-      {1600, 1200, 1280, 1000}, {1920, 1040, 1280, 1000}, {1920, 1020, 1280, 800},
-      {1280, 1024, 960, 600},   {1366, 728, 960, 600},    {3840, 2160, 2560, 2000},
-      {800, 600, 640, 400},     {320, 240, 640, 400},
+      {1600, 1200, 1440, 1080}, {1920, 1040, 1280, 960}, {1920, 1020, 1280, 960},
+      {1280, 1024, 960, 720},   {1366, 728, 640, 480},   {3840, 2160, 2592, 1944},
+      {800, 600, 640, 480},     {320, 240, 640, 480},
   };
   for (const Case& c : cases) {
     const WindowSize size = initial_window_size(c.desktop_width, c.desktop_height);
     EXPECT_EQ(size.width, c.width) << c.desktop_width << "x" << c.desktop_height;
     EXPECT_EQ(size.height, c.height) << c.desktop_width << "x" << c.desktop_height;
+    EXPECT_EQ(size.width * 3, size.height * 4) << c.desktop_width << "x" << c.desktop_height;
+    // Both pictures fit at one vertical scale, with a border below them for the status line.
+    for (const int image_width : {320, 640}) {
+      const PictureRect picture = fit_picture(image_width, 200, size.width, size.height);
+      EXPECT_GE(picture.y, 0);
+      EXPECT_GT(place_status_line(picture, size.width, size.height, 60).scale, 0);
+    }
+  }
+}
+
+TEST(WindowLayout, TheStatusLineGoesInTheBorderBelowThePictureOrNowhere) {
+  struct Case {
+    PictureRect picture;
+    int output_width;
+    int output_height;
+    int characters;
+    TextPlace place;
+  };
+  const Case cases[] = {
+      // 960 x 720: a band of 60 rows; 45 glyphs at 2 x 2 are 720 wide, centred.
+      {{0, 60, 960, 600, 3, 3}, 960, 720, 45, {120, 682, 2}},
+      // Short enough for the picture's own scale.
+      {{0, 60, 960, 600, 3, 3}, 960, 720, 20, {240, 678, 3}},
+      // The picture fills the window: no room at all.
+      {{0, 0, 960, 600, 3, 3}, 960, 600, 20, {0, 0, 0}},
+      // A band too thin for the smallest glyphs.
+      {{0, 4, 640, 400, 2, 2}, 640, 408, 20, {0, 0, 0}},
+      // Too many characters for the width even at 1 x 1.
+      {{0, 60, 960, 600, 3, 3}, 960, 720, 121, {0, 0, 0}},
+      {{0, 60, 960, 600, 3, 3}, 960, 720, 0, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(place_status_line(c.picture, c.output_width, c.output_height, c.characters), c.place)
+        << c.output_width << "x" << c.output_height << " " << c.characters;
   }
 }
 

@@ -33,7 +33,7 @@ keys="f9i$(printf '0%.0s' $(seq 100))"
 "$binary" --ui=none --keys="$keys" --screenshot=expected.png 2>/dev/null ||
   fail "the run without a window failed"
 
-"$binary" --ui=window --screenshot=own.png 2>stderr.txt &
+"$binary" --ui=window --pace=max --hold=no --screenshot=own.png 2>stderr.txt &
 pid=$!
 window=$(timeout 20 xdotool search --sync --name '^tervanok$' | head -1)
 [[ -n "$window" ]] || fail "no window named tervanok"
@@ -41,13 +41,14 @@ window=$(timeout 20 xdotool search --sync --name '^tervanok$' | head -1)
 xdotool mousemove --window "$window" 10 10
 xdotool type --delay 5 "$keys"
 
-# On a 1280 x 1024 screen the window opens at 960 x 600, where the graphics fill it at 3 x 3.
+# On a 1280 x 1024 screen the window opens at 960 x 720, the 4:3 shape, where the graphics take
+# 960 x 600 at 3 x 3 and the border 60 rows above and below.
 shown=no
 for _ in $(seq 100); do
   import -window "$window" window.png
   size=$(identify -format '%wx%h' window.png)
-  [[ "$size" == 960x600 ]] || fail "the window is $size, not 960x600"
-  convert window.png -sample '320x200!' sampled.png
+  [[ "$size" == 960x720 ]] || fail "the window is $size, not 960x720"
+  convert window.png -crop 960x600+0+60 +repage -sample '320x200!' sampled.png
   if [[ $(differing_pixels sampled.png expected.png) == 0 ]]; then
     shown=yes
     break

@@ -1,0 +1,84 @@
+// What the line beside the emulated screen says: where a run is, and how it ended.
+#include "app/run_status.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace tervanok {
+
+namespace {
+
+constexpr const char* DOT = " \u00B7 ";
+
+// The time in tenths, and whole where it is whole: "238", "3.2".
+std::string time_text(long steps, float diffusion_number) {
+  const double tenths = std::round(static_cast<double>(steps) * diffusion_number * 10.0);
+  char text[32];
+  if (std::fmod(tenths, 10.0) == 0.0) {
+    std::snprintf(text, sizeof text, "%.0f", tenths / 10.0);
+  } else {
+    std::snprintf(text, sizeof text, "%.1f", tenths / 10.0);
+  }
+  return text;
+}
+
+std::string steps_text(long steps) {
+  return std::to_string(steps) + (steps == 1 ? " step" : " steps");
+}
+
+// Where the run was when it ended: the last trace on the screen.
+std::string where_text(const RunProgress& progress) {
+  switch (progress.phase) {
+    case RunPhase::Questions:
+      return "at the side questions";
+    case RunPhase::Sweep:
+      return "at node " + std::to_string(progress.node) + " of 100";
+    case RunPhase::Batches:
+      if (progress.batch == 0) return "before the first batch was traced";
+      return "after batch " + std::to_string(progress.batch) + " (" + steps_text(progress.steps) +
+             ")";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string status_text(const RunProgress& progress) {
+  switch (progress.phase) {
+    case RunPhase::Questions:
+      return {};
+    case RunPhase::Sweep:
+      return "node " + std::to_string(progress.node) + " of 100";
+    case RunPhase::Batches:
+      return "batch " + std::to_string(progress.batch) + DOT + steps_text(progress.steps) + DOT +
+             "t = " + time_text(progress.steps, progress.diffusion_number) + " (K\u00B7steps)";
+  }
+  return {};
+}
+
+std::string end_text(EndReason reason, const RunProgress& progress) {
+  const std::string where = where_text(progress);
+  switch (reason) {
+    case EndReason::Stopped:
+      return "Stopped by a key " + where;
+    case EndReason::Overflow:
+      return "Ended with Overflow " + where;
+    case EndReason::IllegalFunctionCall:
+      return "Ended with Illegal function call: this display cannot show the plot";
+    case EndReason::InputEnded:
+      return "The keys ran out " + where;
+    case EndReason::Closed:
+      return "The window was closed " + where;
+    case EndReason::DisplayLost:
+      return "The display went away " + where;
+    case EndReason::Signalled:
+      return "Ended by a signal " + where;
+  }
+  return {};
+}
+
+std::string hold_text(EndReason reason, const RunProgress& progress) {
+  return end_text(reason, progress) + DOT + "R: again" + DOT + "other keys: leave";
+}
+
+}  // namespace tervanok

@@ -1,0 +1,37 @@
+// What the line beside the emulated screen says: where a run is, and how it ended.
+#pragma once
+
+#include <string>
+
+#include "console/program_end.hpp"
+
+namespace tervanok {
+
+enum class RunPhase {
+  Questions,  // the title and the side questions: nothing to count yet
+  Sweep,      // the initial profile, node by node
+  Batches,    // the profile entered, then traced after every batch
+};
+
+// How far a run has come, as the run's watch sees it.
+struct RunProgress {
+  RunPhase phase = RunPhase::Questions;
+  int node = 0;    // in the sweep: the node waiting for its key, 1 to 100
+  int batch = 0;   // in the batches: the last batch traced, 0 for the entered profile
+  long steps = 0;  // the steps run by the end of that batch
+  float diffusion_number = 0.0f;
+  friend bool operator==(const RunProgress&, const RunProgress&) = default;
+};
+
+// "node 37 of 100" in the sweep; "batch 12 · 595 steps · t = 238 (K·steps)" in the batches, t being
+// the steps times the diffusion number K; empty before the sweep. UTF-8.
+std::string status_text(const RunProgress& progress);
+
+// How the run ended, as one line: "Stopped by a key after batch 12 (595 steps)", "Ended with
+// Overflow after batch 32 (118046 steps)" and the like.
+std::string end_text(EndReason reason, const RunProgress& progress);
+
+// The line of a held picture: how the run ended and what the keys do now.
+std::string hold_text(EndReason reason, const RunProgress& progress);
+
+}  // namespace tervanok

@@ -1,0 +1,69 @@
+// The status line and the end lines: what they say at each point of a run and for each end.
+#include "app/run_status.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tervanok {
+namespace {
+
+constexpr float K = 0.4f;
+
+RunProgress sweep_at(int node) { return {RunPhase::Sweep, node, 0, 0, K}; }
+RunProgress traced(int batch, long steps) { return {RunPhase::Batches, 0, batch, steps, K}; }
+
+TEST(RunStatus, SaysTheNodeOfTheSweepThenTheBatchTheStepsAndTheTime) {
+  struct Case {
+    RunProgress progress;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{RunPhase::Questions, 0, 0, 0, K}, ""},
+      {sweep_at(1), "node 1 of 100"},
+      {sweep_at(37), "node 37 of 100"},
+      {sweep_at(100), "node 100 of 100"},
+      {traced(0, 0), "batch 0 \u00B7 0 steps \u00B7 t = 0 (K\u00B7steps)"},
+      {traced(1, 8), "batch 1 \u00B7 8 steps \u00B7 t = 3.2 (K\u00B7steps)"},
+      {traced(12, 595), "batch 12 \u00B7 595 steps \u00B7 t = 238 (K\u00B7steps)"},
+      {traced(32, 118046), "batch 32 \u00B7 118046 steps \u00B7 t = 47218.4 (K\u00B7steps)"},
+      // Another diffusion number gives another time for the same steps.
+      {{RunPhase::Batches, 0, 3, 32, 0.25f}, "batch 3 \u00B7 32 steps \u00B7 t = 8 (K\u00B7steps)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(status_text(c.progress), c.text);
+}
+
+TEST(RunStatus, EndLinesForEachWayARunEnds) {
+  struct Case {
+    EndReason reason;
+    RunProgress progress;
+    std::string text;
+  };
+  const Case cases[] = {
+      {EndReason::Stopped, traced(12, 595), "Stopped by a key after batch 12 (595 steps)"},
+      {EndReason::Stopped, traced(0, 0), "Stopped by a key before the first batch was traced"},
+      {EndReason::Overflow, traced(32, 118046),
+       "Ended with Overflow after batch 32 (118046 steps)"},
+      {EndReason::InputEnded, sweep_at(37), "The keys ran out at node 37 of 100"},
+      {EndReason::InputEnded,
+       {RunPhase::Questions, 0, 0, 0, K},
+       "The keys ran out at the side questions"},
+      {EndReason::Closed, traced(3, 32), "The window was closed after batch 3 (32 steps)"},
+      {EndReason::DisplayLost, sweep_at(5), "The display went away at node 5 of 100"},
+      {EndReason::Signalled, traced(2, 18), "Ended by a signal after batch 2 (18 steps)"},
+      {EndReason::IllegalFunctionCall,
+       {},
+       "Ended with Illegal function call: this display cannot show the plot"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(end_text(c.reason, c.progress), c.text);
+
+  // The held picture's line says what the keys do, and fits an 80-column terminal at the longest.
+  const std::string held = hold_text(EndReason::Overflow, traced(32, 118046));
+  EXPECT_EQ(held,
+            "Ended with Overflow after batch 32 (118046 steps) \u00B7 R: again \u00B7 other keys: "
+            "leave");
+  EXPECT_LE(held.size() - 2 * (sizeof("\u00B7") - 2), 80U);
+}
+
+}  // namespace
+}  // namespace tervanok

@@ -1,22 +1,18 @@
 // The choice of front end for --ui.
 #include "app/native/frontends.hpp"
 
+#include "app/native/frontend_module.hpp"
 #include "console/script/script_frontend.hpp"
-#ifdef TERVANOK_HAVE_WINDOW
-#include "console/window/window_frontend.hpp"
-#endif
-#ifdef TERVANOK_HAVE_TERMINAL
-#include "console/terminal/terminal_frontend.hpp"
-#endif
 
 namespace tervanok {
 
 namespace {
 
-// Each start_* gives the front end, or null and one line in `why`.
+// Each start_* gives the front end, or null and one line in `why`. The window and the terminal are
+// modules opened only here, so that a scripted run loads none of their libraries.
 std::unique_ptr<Frontend> start_window_frontend(std::string& why) {
 #ifdef TERVANOK_HAVE_WINDOW
-  return start_window(why);
+  return start_frontend_module("tervanok-window.so", "tervanok_start_window", why);
 #else
   why = "tervanok: this build has no window (it was made without SDL2)";
   return nullptr;
@@ -25,7 +21,7 @@ std::unique_ptr<Frontend> start_window_frontend(std::string& why) {
 
 std::unique_ptr<Frontend> start_terminal_frontend(std::string& why) {
 #ifdef TERVANOK_HAVE_TERMINAL
-  return start_terminal(why);
+  return start_frontend_module("tervanok-terminal.so", "tervanok_start_terminal", why);
 #else
   why = "tervanok: this build has no terminal display";
   return nullptr;

@@ -43,7 +43,10 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
         // The answers of --faces are the first keys the side questions find; --keys follows.
         for (const Key key : options.faces) console->press_key(key);
         console->type_ahead(options.keys);
-        watch.type_at_sweep(options.profile);
+        watch.type_at_sweep([&options, &setup] {
+          return options.profile.empty() && setup.sweep_digits ? setup.sweep_digits()
+                                                               : options.profile;
+        });
       } else {
         console->type_ahead(again);
       }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/run_record.hpp"
 #include "app/options.hpp"
@@ -28,6 +29,9 @@ struct RunSetup {
   std::function<void(std::string_view)> write_row;
   // Keeps every trace, for what is made of the run afterwards; null for nothing.
   RunRecord* record = nullptr;
+  // Asked as the sweep starts for the digits to type into it, where the options give no profile
+  // (the page's profile editor); empty, or giving none, for the user to key them.
+  std::function<std::vector<Key>()> sweep_digits;
 };
 
 struct RunEnd {

@@ -25,7 +25,7 @@ void RunWatch::sweep_starting(const RunState& state) {
   progress_.diffusion_number = state.diffusion_number;
   // Typed as the sweep starts and ahead of any key still waiting, so that the side questions
   // never take them and the sweep takes all of them: a key the user typed ahead comes after.
-  console_.type_first(sweep_digits_);
+  if (sweep_digits_) console_.type_first(sweep_digits_());
 }
 
 void RunWatch::waiting_for_key() {

@@ -24,8 +24,10 @@ class RunWatch final : public RunObserver {
   RunWatch(const RunWatch&) = delete;
   RunWatch& operator=(const RunWatch&) = delete;
 
-  // The digits typed for the user when the sweep starts; none by default.
-  void type_at_sweep(std::vector<Key> digits) { sweep_digits_ = std::move(digits); }
+  // What gives the digits typed for the user when the sweep starts; none by default.
+  void type_at_sweep(std::function<std::vector<Key>()> digits) {
+    sweep_digits_ = std::move(digits);
+  }
   // `show` takes the status line each time it changes; empty for none.
   void show_status_with(std::function<void(const RunProgress&)> show) { show_ = std::move(show); }
 
@@ -42,7 +44,7 @@ class RunWatch final : public RunObserver {
   Console& console_;
   std::function<void(std::string_view)> write_row_;
   int stop_after_;
-  std::vector<Key> sweep_digits_;
+  std::function<std::vector<Key>()> sweep_digits_;
   RunRecord* record_;
   std::function<void(const RunProgress&)> show_;
   const RunState* state_ = nullptr;  // the run's, from the sweep on

@@ -6,7 +6,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFile, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readFile, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -198,4 +198,157 @@ test("an error the program does not expect ends the run on the page with one lin
   assert.equal(await page.textContent("#status"), "tervanok: a fault planted by the page test");
   assert.ok(await page.isVisible("#again"), "the page offers to start again");
   await page.close();
+});
+
+// Screenshots of the page as the tests leave it, to look at: TERVANOK_PAGE_SHOTS names a folder
+// to keep them in.
+async function keepShot(page, name) {
+  const folder = process.env.TERVANOK_PAGE_SHOTS ?? scratch;
+  await page.screenshot({ path: path.join(folder, `${name}.png`), fullPage: true });
+}
+
+// What the program on the command line leaves for these options, its key log included.
+function nativeRunOf(name, args) {
+  const screenshot = path.join(scratch, `${name}.png`);
+  const log = path.join(scratch, `${name}.csv`);
+  const keyLog = path.join(scratch, `${name}.keys`);
+  execFileSync(BINARY, ["--ui=none", ...args, `--screenshot=${screenshot}`, `--profile-log=${log}`,
+    `--key-log=${keyLog}`]);
+  return { picture: decodePng(readFileSync(screenshot)), log: readFileSync(log), keys: readFileSync(keyLog) };
+}
+
+// The editor's columns: where on the page node n (from 1) at digit d lies.
+async function editorPlace(page) {
+  const box = await page.locator("#profile").boundingBox();
+  return (node, digit) => ({
+    x: box.x + (node - 0.5) * (box.width / 100),
+    y: box.y + (1 - (digit + 0.5) / 10) * box.height,
+  });
+}
+
+// Checks that the picture fits the viewport's width and shows every pixel of the screen.
+async function screenFits(page, name) {
+  const { fits, devicePixels, width } = await page.evaluate(() => {
+    const box = document.getElementById("screen").getBoundingClientRect();
+    return {
+      fits: box.left >= 0 && box.right <= document.documentElement.clientWidth + 0.5,
+      devicePixels: box.width * window.devicePixelRatio,
+      width: document.getElementById("screen").width,
+    };
+  });
+  assert.ok(fits, `${name}: the screen fits across the page`);
+  assert.ok(devicePixels >= width, `${name}: ${devicePixels} device pixels for ${width} columns`);
+}
+
+test("the profile editor types its profile into the sweep as --profile does", async () => {
+  const page = await openPage("?stop-after=4");
+  await untilState(page, "running");
+  assert.ok(await page.isHidden("#keypad"), "no keypad without a touch screen");
+  await page.click("button[data-preset=middle]");
+  // A drag from node 5 at 900 down to node 25 at 300, across the hot middle's left edge too.
+  const place = await editorPlace(page);
+  await page.mouse.move(place(5, 9).x, place(5, 9).y);
+  await page.mouse.down();
+  await page.mouse.move(place(25, 3).x, place(25, 3).y, { steps: 3 });
+  await page.mouse.move(place(40, 1).x, place(40, 1).y, { steps: 2 });
+  await page.mouse.up();
+  const digits = await page.evaluate(() => document.body.dataset.profile);
+  assert.equal(digits.length, 100);
+  assert.equal(digits[4], "9", "node 5 where the drag began");
+  assert.equal(digits[39], "1", "node 40 where it ended");
+  assert.equal(digits.slice(0, 4), "0000", "the preset before the drag");
+  assert.equal(digits.slice(40), "9".repeat(27) + "0".repeat(33), "the preset after it");
+  await page.click("#type-profile");
+  // The faces from the keyboard and from the keypad, which a click shows where no finger is.
+  await page.keyboard.press("f");
+  await page.click("#show-keypad");
+  assert.ok(await page.isVisible("#keypad"));
+  await keepShot(page, "desktop-editor");
+  await page.click('#keypad button[data-key="57"]');
+  await page.click('#keypad button[data-key="73"]');
+  await untilState(page, "ended");
+
+  const native = nativeRunOf("editor", ["--keys=f9I", `--profile=${digits}`, "--stop-after=4"]);
+  assert.ok((await saved(page, "#save-log")).equals(native.log), "the profile log, byte for byte");
+  assert.ok((await saved(page, "#save-keys")).equals(native.keys), "the keys that reached it");
+  assert.deepEqual(await canvasPicture(page), native.picture, "the screen");
+  await keepShot(page, "desktop-ended");
+  await page.close();
+});
+
+// A finger's drag across the editor, as the touch screen reports it. The finger rests at the end
+// before it lifts, as a person's does; lifted at full speed, the drag would fling, and the next tap
+// would only stop the fling.
+async function touchDrag(page, points) {
+  const cdp = await page.context().newCDPSession(page);
+  const pause = () => new Promise((resolve) => setTimeout(resolve, 150));
+  const [first, ...rest] = points;
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [first] });
+  for (const point of rest) await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [point] });
+  await pause();
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [points.at(-1)] });
+  await pause();
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.detach();
+}
+
+async function openPhone(width, height, query) {
+  const context = await browser.newContext({
+    viewport: { width, height }, deviceScaleFactor: 3, isMobile: true, hasTouch: true, acceptDownloads: true,
+  });
+  const page = await context.newPage();
+  page.on("pageerror", (error) => assert.fail(`the page failed: ${error}`));
+  await page.goto(`${origin}/index.html${query}`);
+  return page;
+}
+
+test("on a phone held upright, a finger on the editor and the keypad run what the keys say", async () => {
+  // Paced, so that the batches are still running when the stop is tapped.
+  const page = await openPhone(390, 844, "?pace=400");
+  await untilState(page, "running");
+  assert.ok(await page.isVisible("#keypad"), "the keypad shows on a touch screen");
+  await screenFits(page, "the title upright");
+  await page.tap("button[data-preset=spike]");
+  const place = await editorPlace(page);
+  await touchDrag(page, [place(60, 2), place(70, 6), place(80, 6), place(90, 0)]);
+  const digits = await page.evaluate(() => document.body.dataset.profile);
+  assert.equal(digits.slice(48, 52), "0990", "the spike");
+  assert.equal(digits[59], "2", "node 60 where the finger came down");
+  assert.equal(digits[74], "6", "node 75 on the way");
+  await page.tap("#type-profile");
+  await keepShot(page, "phone-upright-title");
+  // A bell first, as a wrong key on the keyboard rings it.
+  for (const key of ["9", "I", "F", "5"]) await page.tap(`#keypad button[data-key="${key.charCodeAt(0)}"]`);
+  await page.waitForFunction(() => document.body.dataset.bells === "1");
+  await page.waitForFunction(() => Number(document.body.dataset.rows) >= 4);
+  await screenFits(page, "the plot upright");
+  await page.tap("#keypad .stop");
+  await untilState(page, "ended");
+  assert.equal(await page.evaluate(() => document.body.dataset.reason), "stopped");
+
+  const keys = await saved(page, "#save-keys");
+  const keyFile = path.join(scratch, "phone.keys");
+  writeFileSync(keyFile, keys);
+  assert.ok(keys.toString().startsWith(`9IF5${digits}\n\\{`), keys.toString());
+  const native = nativeRunOf("phone", [`--keys=@${keyFile}`]);
+  assert.ok((await saved(page, "#save-log")).equals(native.log), "the profile log, byte for byte");
+  assert.deepEqual(await canvasPicture(page), native.picture, "the screen");
+  await keepShot(page, "phone-upright-ended");
+  await page.context().close();
+});
+
+test("on a phone held across, the screen fits and the keypad is beside it", async () => {
+  const page = await openPhone(844, 390, "?stop-after=2");
+  await untilState(page, "running");
+  await screenFits(page, "the title across");
+  const screen = await page.locator("#screen").boundingBox();
+  assert.ok(screen.y + screen.height <= 390, "the whole screen shows without scrolling");
+  for (const key of ["F", "9", "I"]) await page.tap(`#keypad button[data-key="${key.charCodeAt(0)}"]`);
+  for (let node = 1; node <= 100; ++node) await page.tap('#keypad button[data-key="55"]');
+  await untilState(page, "ended");
+  const native = nativeRunOf("across", [`--keys=F9I${"7".repeat(100)}`, "--stop-after=2"]);
+  assert.ok((await saved(page, "#save-log")).equals(native.log), "the profile log, byte for byte");
+  assert.ok((await saved(page, "#save-keys")).equals(native.keys), "the keys that reached it");
+  await keepShot(page, "phone-across-ended");
+  await page.context().close();
 });

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/key_script.hpp"
 #include "app/options.hpp"
 #include "app/profile_log.hpp"
+#include "app/profile_spec.hpp"
 #include "app/run_path.hpp"
 
 namespace tervanok {
@@ -25,6 +27,37 @@ EM_JS(void, page_ended, (const char* reason, int status),
 // The run could not be: the query asked for something the program does not take, or something
 // unexpected stopped it. The line says which.
 EM_JS(void, page_failed, (const char* message), { Module["page"].failed(UTF8ToString(message)); });
+
+// The profile editor's presets, as "name=digits" lines, so that its buttons give exactly what
+// --profile gives for the same name.
+EM_JS(void, page_presets, (const char* text), { Module["page"].presets(UTF8ToString(text)); });
+
+// As the sweep starts: how many digits the profile editor has for it (100, or 0 when the person
+// keys them), then each digit, node 1 first.
+EM_JS(int, page_sweep_profile, (), { return Module["page"].sweepProfile(); });
+EM_JS(int, page_sweep_digit, (int node), { return Module["page"].sweepDigit(node); });
+
+// The keys that reached the program, in the --keys syntax, for "Save the keys".
+EM_JS(void, page_keys, (const char* text), { Module["page"].keys(UTF8ToString(text)); });
+
+std::string preset_lines() {
+  std::string lines;
+  for (const ProfilePreset& preset : PROFILE_PRESETS) {
+    lines += std::string(preset.name) + "=" + parse_profile(preset.runs).digits + "\n";
+  }
+  return lines;
+}
+
+std::vector<Key> editor_digits() {
+  std::vector<Key> digits;
+  if (page_sweep_profile() != 100) return digits;
+  for (int node = 1; node <= 100; ++node) {
+    const int digit = page_sweep_digit(node);
+    digits.push_back(
+        Key::character(static_cast<unsigned char>('0' + (digit >= 0 && digit <= 9 ? digit : 0))));
+  }
+  return digits;
+}
 
 const char* reason_name(EndReason reason) {
   switch (reason) {
@@ -46,20 +79,23 @@ const char* reason_name(EndReason reason) {
   return "stopped";
 }
 
-// The page passes what its query asks for as the command line's options (keys, stop-after,
-// pace, diffusion-number); the others mean nothing here and are left alone.
+// The page passes what its query asks for as the command line's options (keys, faces, profile,
+// stop-after, pace, diffusion-number); the others mean nothing here and are left alone.
 int run_page(Frontend& frontend, const std::vector<std::string>& args) {
   const ParsedCommandLine parsed = parse_command_line(args);
   if (!parsed.error.empty()) {
     page_failed(("tervanok: " + parsed.error).c_str());
     return 2;
   }
+  page_presets(preset_lines().c_str());
   page_log(profile_log_header().c_str());
   RunSetup setup;
   setup.watched = true;
+  setup.sweep_digits = editor_digits;
   setup.fatal_pause = std::chrono::milliseconds(1000);
   setup.write_row = [](std::string_view row) { page_log(std::string(row).c_str()); };
   const RunEnd end = run_on_frontend(frontend, parsed.options, setup);
+  page_keys(key_script_text(end.keys).c_str());
   if (!end.failure.empty()) {
     page_failed(end.failure.c_str());
   } else {

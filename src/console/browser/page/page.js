@@ -1,12 +1,14 @@
-// The page: runs the program, shows its screen, brings it keys and offers what a run leaves.
+// The page: runs the program, shows its screen, brings it keys (from the keyboard, the keypad and
+// the profile editor) and offers what a run leaves.
 //
 // The query may give the program some of its command line, to run a keyed-in run again exactly:
 //   index.html?keys=f9i0000...&stop-after=3&pace=200
-// keys as --keys (its escapes included; write "+" and spaces percent-encoded), stop-after, pace and
-// diffusion-number (a lesson's departure from the original) as the options of those names. Any
-// other parameter is ignored.
+// keys as --keys (its escapes included; write "+" and spaces percent-encoded), faces, profile,
+// stop-after, pace and diffusion-number (a lesson's departure from the original) as the options
+// of those names. Any other parameter is ignored.
 import createTervanok from "./tervanok.js";
-import { keyFromEvent } from "./keys.js";
+import { keyFromEvent, character } from "./keys.js";
+import { createProfileEditor } from "./profile_editor.js";
 
 const canvas = document.getElementById("screen");
 const frame = document.getElementById("frame");
@@ -14,9 +16,15 @@ const statusLine = document.getElementById("status");
 const saveScreen = document.getElementById("save-screen");
 const saveLog = document.getElementById("save-log");
 const again = document.getElementById("again");
+const saveKeys = document.getElementById("save-keys");
+const keypad = document.getElementById("keypad");
+const showKeypad = document.getElementById("show-keypad");
+const typeProfile = document.getElementById("type-profile");
+const profileNote = document.getElementById("profile-note");
+const presetButtons = document.getElementById("presets");
 const context = canvas.getContext("2d");
 
-const QUERY_OPTIONS = ["keys", "stop-after", "pace", "diffusion-number"];
+const QUERY_OPTIONS = ["keys", "faces", "profile", "stop-after", "pace", "diffusion-number"];
 
 // The keys waiting for the program: a character's code, or 256 plus an extended key's scan code.
 const keys = [];
@@ -25,6 +33,34 @@ let running = false;
 let closed = false;
 let bells = 0;
 let audio = null;
+let keyLog = null;
+let sweptDigits = ""; // the keys that reached the program, once the run has ended
+// Whether the editor's profile is to be typed when the sweep starts.
+let armed = false;
+
+const editor = createProfileEditor(document.getElementById("profile"), () => {
+  document.body.dataset.profile = editor.digits();
+});
+document.body.dataset.profile = editor.digits();
+
+// Every key goes to the program the same way, from the keyboard or from the keypad.
+function sendKey(key) {
+  keys.push(key.extended ? 256 + key.code : key.code);
+}
+
+// Where the sweep is: before (the editor's profile can still be typed into it), during, after.
+function sweepIs(state) {
+  document.body.dataset.sweep = state;
+  typeProfile.disabled = state !== "before" || !running;
+  if (state === "during" && !armed) profileNote.textContent = "The sweep has begun: key the rest.";
+  if (state === "after") profileNote.textContent = "The profile is in.";
+}
+
+function arm(on) {
+  armed = on;
+  typeProfile.setAttribute("aria-pressed", String(on));
+  profileNote.textContent = on ? "It will be typed when the sweep starts." : "or key the digits yourself";
+}
 
 function commandLine(search) {
   const query = new URLSearchParams(search);
@@ -80,6 +116,37 @@ const page = {
       say("Type on the keyboard: the program takes every key.");
     }
   },
+  presets(text) {
+    presetButtons.replaceChildren();
+    for (const line of text.split("\n").filter(Boolean)) {
+      const [name, digits] = line.split("=");
+      const button = document.createElement("button");
+      button.type = "button";
+      button.textContent = name;
+      button.dataset.preset = name;
+      button.addEventListener("click", afterClick(() => editor.setDigits(digits)));
+      presetButtons.append(button);
+    }
+  },
+  // As the sweep starts: the editor's 100 digits when it is armed, typed ahead of any key waiting.
+  sweepProfile() {
+    const typed = armed;
+    sweepIs("during");
+    if (typed) {
+      arm(false);
+      profileNote.textContent = "Typed into the sweep.";
+      sweptDigits = editor.digits();
+    }
+    return typed ? sweptDigits.length : 0;
+  },
+  sweepDigit(node) {
+    return Number(sweptDigits[node - 1]);
+  },
+  keys(text) {
+    keyLog = text;
+    saveKeys.disabled = false;
+    saveKeys.removeAttribute("title");
+  },
   takeKey() {
     return keys.length > 0 ? keys.shift() : -1;
   },
@@ -90,9 +157,12 @@ const page = {
   log(row) {
     logRows.push(row);
     document.body.dataset.rows = String(logRows.length);
+    // The row after the header is the entered profile.
+    if (logRows.length === 2) sweepIs("after");
   },
   ended(reason, status) {
     running = false;
+    typeProfile.disabled = true;
     document.body.dataset.state = "ended";
     document.body.dataset.reason = reason;
     document.body.dataset.status = String(status);
@@ -102,6 +172,7 @@ const page = {
   },
   failed(message) {
     running = false;
+    typeProfile.disabled = true;
     document.body.dataset.state = "failed";
     say(message);
     again.hidden = false;
@@ -116,7 +187,7 @@ document.addEventListener("keydown", (event) => {
   const key = keyFromEvent(event);
   if (!key) return;
   event.preventDefault();
-  keys.push(key.extended ? 256 + key.code : key.code);
+  sendKey(key);
 });
 
 // The keyboard belongs to the program again once a button has done its work.
@@ -134,7 +205,28 @@ saveScreen.addEventListener("click", afterClick(() => {
 saveLog.addEventListener("click", afterClick(() => {
   download(new Blob([logRows.join("")], { type: "text/csv" }), "tervanok-profile.csv");
 }));
+saveKeys.addEventListener("click", afterClick(() => {
+  if (keyLog !== null) download(new Blob([keyLog], { type: "text/plain" }), "tervanok-keys.txt");
+}));
 again.addEventListener("click", () => location.reload());
+
+// The keypad sends its keys exactly as the keyboard does. It shows by itself where the screen is
+// touched, and at a click anywhere else.
+for (const button of keypad.querySelectorAll("button[data-key]")) {
+  button.addEventListener("click", afterClick(() => {
+    if (!running) return;
+    wakeAudio();
+    sendKey(character(Number(button.dataset.key)));
+  }));
+}
+function keypadShown(on) {
+  keypad.hidden = !on;
+  showKeypad.setAttribute("aria-pressed", String(on));
+}
+showKeypad.addEventListener("click", afterClick(() => keypadShown(keypad.hidden)));
+keypadShown(window.matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0);
+
+typeProfile.addEventListener("click", afterClick(() => arm(!armed)));
 canvas.addEventListener("pointerdown", wakeAudio);
 window.addEventListener("pagehide", () => {
   closed = true;

@@ -1,6 +1,10 @@
 // Whole runs in a real terminal: tmux runs the program while the test types and reads the screen.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +62,39 @@ TEST(TerminalSession, WholeRunAndTheTerminalPutBack) {
       20s));
   EXPECT_EQ(session.status(), "0");
   session.expect_terminal_put_back();
+}
+
+// In a terminal, --profile types the sweep's digits as it starts while the person keys the side
+// questions: the run is the one a script gives with the same keys.
+TEST(TerminalSession, AProfileIsTypedWhenTheSweepStartsAndThePersonKeysTheRest) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const fs::path files =
+      fs::temp_directory_path() / ("tervanok-profile-" + std::to_string(::getpid()));
+  fs::remove_all(files);
+  fs::create_directories(files);
+  const std::string logs = " --stop-after=3 --profile=middle";
+  SessionSetup setup;
+  setup.arguments = logs + " --profile-log=" + (files / "keyed.csv").string() +
+                    " --key-log=" + (files / "keyed.keys").string();
+  {
+    const Session session(setup);
+    ASSERT_TRUE(session.wait_for_row(22, LEFT_QUESTION)) << session.shown();
+    session.type("f");
+    ASSERT_TRUE(session.wait_for_row(22, INDENT + "Press key for left fixed temperature ..."))
+        << session.shown();
+    session.type("9i");
+    ASSERT_TRUE(wait_for([&] { return session.ended(); }, 30s)) << session.shown();
+    EXPECT_EQ(session.status(), "0");
+  }
+  const std::string scripted = "'" TERVANOK_BINARY "' --ui=none --keys=f9i" + logs +
+                               " --profile-log='" + (files / "scripted.csv").string() +
+                               "' --key-log='" + (files / "scripted.keys").string() + "'";
+  ASSERT_EQ(std::system(scripted.c_str()), 0);
+  const std::string log = testing::read_file(files / "keyed.csv");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5);  // the header, the profile, 3 batches
+  EXPECT_EQ(log, testing::read_file(files / "scripted.csv"));
+  EXPECT_EQ(testing::read_file(files / "keyed.keys"), testing::read_file(files / "scripted.keys"));
+  fs::remove_all(files);
 }
 
 // Past the stability limit the traces leave the plot and the temperatures become infinities and

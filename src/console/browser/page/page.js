@@ -113,7 +113,8 @@ const page = {
     frame.style.backgroundColor = `#${borderRgb.toString(16).padStart(6, "0")}`;
     if (document.body.dataset.state === "loading") {
       document.body.dataset.state = "running";
-      say("Type on the keyboard: the program takes every key.");
+      say(keypad.hidden ? "Type on the keyboard: the program takes every key."
+        : "Tap the keypad, or type: the program takes every key.");
     }
   },
   presets(text) {

@@ -19,6 +19,9 @@ namespace {
 // Large enough for any print, small enough that the picture fits in memory (640 x 480 x 16).
 constexpr int MAX_SCREENSHOT_SCALE = 16;
 
+// A run left alone ends with the "Overflow" report after its 32nd batch: no later batch is drawn.
+constexpr int LAST_BATCH = 32;
+
 std::optional<int> positive_number(std::string_view text) {
   int value = 0;
   const char* end = text.data() + text.size();
@@ -122,6 +125,10 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
   } else if (name == "--stop-after") {
     const auto number = positive_number(value);
     if (!number) return std::string(name) + " takes a whole number from 1 up, not " + quoted(value);
+    if (*number > LAST_BATCH) {
+      return "--stop-after takes a whole number from 1 up to " + std::to_string(LAST_BATCH) +
+             ", the last batch of a run, not " + quoted(value);
+    }
     options.stop_after = *number;
   } else if (name == "--hold" || name == "--status") {
     const auto yes = yes_or_no(value);
@@ -263,7 +270,7 @@ Options:
                      holding one of those; the presets:
 )" + presets +
          R"(  --stop-after=N     press a key while the trace of batch N is drawn, so that the run
-                     stops before batch N+1 (N >= 1; default: no such key)
+                     stops before batch N+1 (N from 1 to 32; default: no such key)
   --screenshot=FILE  save the screen as a PNG when the run ends: 320x200 pixels in
                      the graphics mode, 8x8 pixels a character in the text mode
   --screenshot-scale=N

@@ -1,6 +1,7 @@
 // One run of the program as every main starts it.
 #include "app/run_path.hpp"
 
+#include <new>
 #include <optional>
 
 #include "app/run_status.hpp"
@@ -64,6 +65,9 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
     } catch (const ProgramEnd& program_end) {
       end.status = program_end.status;
       end.reason = program_end.reason;
+    } catch (const std::bad_alloc&) {
+      end.status = 1;
+      end.failure = "tervanok: out of memory for the run";
     } catch (const std::exception& error) {
       end.status = 1;
       end.failure = failure_line(error);

@@ -27,6 +27,7 @@ TEST(CommandLine, TakesEveryOptionInBothForms) {
   EXPECT_EQ(defaults.ui, UiChoice::Auto);
   EXPECT_EQ(defaults.stop_after, 0);
   EXPECT_EQ(defaults.pace, 0);
+  EXPECT_EQ(parse_command_line({"--stop-after=32"}).options.stop_after, 32);  // the last batch
   EXPECT_TRUE(parse_command_line({"--help"}).options.help);
   EXPECT_TRUE(parse_command_line({"--version"}).options.version);
   for (const auto& [word, ui] :
@@ -77,6 +78,8 @@ TEST(CommandLine, RefusesEachFaultWithOneLineNamingIt) {
       {{"--stop-after=3x"}, "--stop-after takes a whole number from 1 up, not '3x'"},
       {{"--stop-after=99999999999"},
        "--stop-after takes a whole number from 1 up, not '99999999999'"},
+      {{"--stop-after=33"},
+       "--stop-after takes a whole number from 1 up to 32, the last batch of a run, not '33'"},
       {{"--pace=abc"}, "--pace takes a whole number from 1 up or max, not 'abc'"},
       {{"--pace=0"}, "--pace takes a whole number from 1 up or max, not '0'"},
       {{"--pace=MAX"}, "--pace takes a whole number from 1 up or max, not 'MAX'"},

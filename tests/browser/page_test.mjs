@@ -186,10 +186,20 @@ test("the Overflow report waits on the page for a key after its pause", async ()
 });
 
 test("a query the program cannot take says why", async () => {
-  const page = await openPage(`?keys=${encodeURIComponent("\\q")}`);
-  await untilState(page, "failed");
-  assert.match(await page.textContent("#status"), /^tervanok: .*\\q/);
-  await page.close();
+  const cases = [
+    { query: `?keys=${encodeURIComponent("\\q")}`, why: /^tervanok: .*\\q/ },
+    // A NUL would cut the keys short where the program reads them.
+    { query: "?keys=f9%00i", why: /^tervanok: --keys cannot hold a NUL byte .*--help/ },
+    { query: "?stop-after=3%00", why: /^tervanok: --stop-after cannot hold a NUL byte/ },
+  ];
+  for (const { query, why } of cases) {
+    const page = await openPage(query);
+    await untilState(page, "failed");
+    const said = await page.textContent("#status");
+    assert.match(said, why, query);
+    assert.ok(!said.includes("\n"), query);
+    await page.close();
+  }
 });
 
 test("an error the program does not expect ends the run on the page with one line", async () => {

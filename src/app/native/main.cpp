@@ -1,9 +1,10 @@
 // The program's entry: the command line, the choice of front end, the run and its exit status.
 #include <chrono>
-#include <csignal>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/native/frontends.hpp"
 #include "app/native/output_file.hpp"
 #include "app/native/png_file.hpp"
+#include "app/native/process_setup.hpp"
 #include "app/options.hpp"
 #include "app/profile_log.hpp"
 #include "app/run_path.hpp"
@@ -26,18 +28,37 @@ namespace tervanok {
 namespace {
 
 int run(const Options& options) {
+  // Every file first, before a display starts: two options that would spoil each other's file
+  // are a bad command line, and a file that cannot be written is said at once.
+  const OutputTarget shot_target = find_output_target(options.screenshot);
+  const OutputTarget log_target = find_output_target(options.profile_log);
+  const OutputTarget key_log_target = find_output_target(options.key_log);
+  const OutputTarget comparison_target = find_output_target(options.compare_log);
+  const std::string clash = same_file_refusal({{"--screenshot", &shot_target},
+                                               {"--profile-log", &log_target},
+                                               {"--key-log", &key_log_target},
+                                               {"--compare-log", &comparison_target}});
+  if (!clash.empty()) {
+    std::cerr << clash << '\n';
+    return 2;
+  }
   std::unique_ptr<PendingFile> screenshot;
   std::unique_ptr<PendingFile> key_log;
   std::unique_ptr<PendingFile> comparison;
+  // The log is created, or an old one replaced, only with its first row.
+  std::unique_ptr<RowFile> log;
   try {
     if (!options.screenshot.empty()) {
-      screenshot = std::make_unique<PendingFile>(options.screenshot, "the screenshot");
+      screenshot = std::make_unique<PendingFile>(shot_target, "the screenshot");
+    }
+    if (!options.profile_log.empty()) {
+      log = std::make_unique<RowFile>(log_target, "the profile log", profile_log_header());
     }
     if (!options.key_log.empty()) {
-      key_log = std::make_unique<PendingFile>(options.key_log, "the key log");
+      key_log = std::make_unique<PendingFile>(key_log_target, "the key log");
     }
     if (!options.compare_log.empty()) {
-      comparison = std::make_unique<PendingFile>(options.compare_log, "the comparison log");
+      comparison = std::make_unique<PendingFile>(comparison_target, "the comparison log");
     }
   } catch (const OutputError& error) {
     std::cerr << error.what() << '\n';
@@ -50,19 +71,6 @@ int run(const Options& options) {
     return 1;
   }
   Frontend& frontend = *choice.frontend;
-
-  // The log is opened, and an old one replaced, only once the run can really start.
-  std::unique_ptr<RowFile> log;
-  try {
-    if (!options.profile_log.empty()) {
-      log = std::make_unique<RowFile>(options.profile_log, "the profile log");
-      log->write_row(profile_log_header());
-    }
-  } catch (const OutputError& error) {
-    frontend.restore();
-    std::cerr << error.what() << '\n';
-    return 1;
-  }
 
   RunSetup setup;
   setup.watched = choice.interactive;
@@ -81,13 +89,28 @@ int run(const Options& options) {
   if (end.reason == EndReason::InputEnded && options.ui == UiChoice::None) {
     std::cerr << "tervanok: the keys of --keys have run out; the run ends here\n";
   }
-  try {
-    if (key_log) key_log->commit(key_script_text(end.keys));
-    if (screenshot) {
-      screenshot->commit(
-          encode_png(scale_to_display(render_screen(end.screen), options.screenshot_scale)));
+  // What the run leaves, each named where memory runs out while it is made.
+  const auto made = [](const std::string& what, const std::function<std::string()>& make) {
+    try {
+      return make();
+    } catch (const std::bad_alloc&) {
+      throw OutputError("tervanok: out of memory for " + what);
     }
-    if (comparison) comparison->commit(compare_log(record));
+  };
+  try {
+    if (key_log) key_log->commit(made("the key log", [&] { return key_script_text(end.keys); }));
+    if (screenshot) {
+      const Image shown = render_screen(end.screen);
+      const int width = shown.width * options.screenshot_scale;
+      const std::string what = "the screenshot of " + std::to_string(width) + " x " +
+                               std::to_string(width * 3 / 4) + " pixels";
+      screenshot->commit(made(what, [&] {
+        return encode_png(scale_to_display(shown, options.screenshot_scale));
+      }));
+    }
+    if (comparison) {
+      comparison->commit(made("the comparison log", [&] { return compare_log(record); }));
+    }
   } catch (const std::exception& error) {
     std::cerr << failure_line(error) << '\n';
     return 1;
@@ -106,13 +129,9 @@ int start(const std::vector<std::string>& args) {
     std::cerr << "tervanok: " << parsed.error << '\n';
     return 2;
   }
-  if (parsed.options.help) {
-    std::cout << tervanok::help_text();
-    return 0;
-  }
+  if (parsed.options.help) return tervanok::print_on_standard_output(tervanok::help_text());
   if (parsed.options.version) {
-    std::cout << "tervanok " << TERVANOK_VERSION << '\n';
-    return 0;
+    return tervanok::print_on_standard_output(std::string("tervanok ") + TERVANOK_VERSION + "\n");
   }
   return tervanok::run(parsed.options);
 }
@@ -120,15 +139,17 @@ int start(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A log or picture written into a closed pipe is an error to report, not a silent death.
-  std::signal(SIGPIPE, SIG_IGN);
+  if (!tervanok::prepare_process()) return 1;
   // The run catches its own; this is for what fails around it, before or after.
+  int status = 1;
   try {
-    return start(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    status = start(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  } catch (const std::bad_alloc&) {
+    std::cerr << "tervanok: out of memory for the command line\n";
   } catch (const std::exception& error) {
     std::cerr << tervanok::failure_line(error) << '\n';
   } catch (...) {
     std::cerr << tervanok::UNEXPECTED_FAILURE << '\n';
   }
-  return 1;
+  return tervanok::finish_standard_streams(status);
 }

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -102,6 +104,26 @@ bool display_is_set() {
 #else
   return true;
 #endif
+}
+
+// Whether SDL's video driver shows its windows to someone. SDL falls back to drawing into memory
+// where the display it was given does not answer (a DISPLAY left over from another session), and
+// such a window would wait for ever for keys that nobody can type; only where SDL_VIDEODRIVER
+// names that driver, as a test does, is it what was asked for.
+bool shows_on_a_display(const char* driver) {
+  if (driver == nullptr) return false;
+  const std::string_view name = driver;
+  if (name != "offscreen" && name != "dummy") return true;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked == nullptr) return false;
+  // The variable may list several drivers, separated by commas.
+  std::string_view list = asked;
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    if (list.substr(0, comma) == name) return true;
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+  }
+  return false;
 }
 
 // Standard error sent to nowhere for as long as it lives. Where there is no sound card, the ALSA
@@ -246,12 +268,24 @@ bool SdlWindow::open(WindowSize size, std::string& why) {
   }
   for (const Hint& hint : HINTS) SDL_SetHintWithPriority(hint.name, hint.value, SDL_HINT_DEFAULT);
   hints_ = true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    why = NO_WINDOW + sdl_error();
+  {
+    // Each driver that SDL tries and finds without a display writes its complaint there; the
+    // reason that counts comes back in `why`.
+    const QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      why = NO_WINDOW + sdl_error();
+      shut_down();
+      return false;
+    }
+  }
+  video_ = true;
+  if (const char* driver = SDL_GetCurrentVideoDriver(); !shows_on_a_display(driver)) {
+    why = std::string(NO_WINDOW) + "no graphical display answers (SDL has only its " +
+          (driver != nullptr ? driver : "unknown") +
+          " driver; is DISPLAY or WAYLAND_DISPLAY out of date?)";
     shut_down();
     return false;
   }
-  video_ = true;
 
   if (size.width <= 0 || size.height <= 0) {
     SDL_Rect desktop{};

@@ -119,5 +119,20 @@ TEST(TerminalSession, AnUnstableDiffusionNumberRunsToItsUsualEnd) {
   session.expect_terminal_put_back();
 }
 
+// A DISPLAY left over from another session (a tmux re-attached over SSH) names a display that
+// does not answer: the default run is shown in the terminal, never in a window nobody sees.
+TEST(TerminalSession, AStaleDisplayLeavesTheDefaultRunToTheTerminal) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  SessionSetup setup;
+  setup.first = "export DISPLAY=:9999; unset WAYLAND_DISPLAY SDL_VIDEODRIVER";
+  setup.arguments = "--ui=auto";
+  const Session session(setup);
+  ASSERT_TRUE(session.wait_for_row(22, LEFT_QUESTION)) << session.shown();
+  session.type("f9i" + std::string(100, '0') + "x");
+  ASSERT_TRUE(wait_for([&] { return session.ended(); })) << session.shown();
+  EXPECT_EQ(session.status(), "0");
+  session.expect_terminal_put_back();
+}
+
 }  // namespace
 }  // namespace tervanok

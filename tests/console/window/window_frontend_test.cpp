@@ -211,15 +211,34 @@ TEST_F(WindowTest, OpensWithoutASoundDeviceAndRingsInSilence) {
 }
 
 TEST_F(WindowTest, NoWindowWithoutADisplayOrWhereSdlCannotOpenOne) {
-  for (const char* driver : {"", "no-such-driver"}) {
+  struct Case {
+    const char* display;  // null: not set
+    const char* driver;   // SDL_VIDEODRIVER; null: not set
+    const char* said;     // in the reason, besides its start
+  };
+  const Case cases[] = {
+      {nullptr, "", ""},
+      {nullptr, "no-such-driver", ""},
+      // A display that does not answer, as one left over from another session: SDL would fall
+      // back to drawing in memory, where nobody sees the window or types a key.
+      {":9999", nullptr, "offscreen"},
+  };
+  for (const Case& c : cases) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", driver, 1);
+    if (c.display != nullptr) setenv("DISPLAY", c.display, 1);
+    if (c.driver != nullptr) {
+      setenv("SDL_VIDEODRIVER", c.driver, 1);
+    } else {
+      unsetenv("SDL_VIDEODRIVER");
+    }
     std::string why;
-    EXPECT_EQ(start_window(why), nullptr) << driver;
+    EXPECT_EQ(start_window(why), nullptr) << (c.driver != nullptr ? c.driver : "(unset)");
     EXPECT_EQ(why.rfind("tervanok: cannot open a window: ", 0), 0u) << why;
+    EXPECT_NE(why.find(c.said), std::string::npos) << why;
     EXPECT_EQ(why.find('\n'), std::string::npos) << why;
   }
+  unsetenv("DISPLAY");
 }
 
 }  // namespace

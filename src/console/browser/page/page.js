@@ -62,9 +62,22 @@ function arm(on) {
   profileNote.textContent = on ? "It will be typed when the sweep starts." : "or key the digits yourself";
 }
 
+// The options that the query gives, or the one line that says why the program cannot take them.
+// A NUL byte would end its argument inside the program and silently cut the keys short; no shell
+// can pass one either, and --keys has \x00 for it.
 function commandLine(search) {
   const query = new URLSearchParams(search);
-  return QUERY_OPTIONS.filter((name) => query.has(name)).map((name) => `--${name}=${query.get(name)}`);
+  const args = [];
+  for (const name of QUERY_OPTIONS.filter((option) => query.has(option))) {
+    const value = query.get(name);
+    if (value.includes("\0")) {
+      const instead = name === "keys" ? "; write \\x00 for it" : "";
+      const why = `--${name} cannot hold a NUL byte (%00)${instead}`;
+      return { error: `tervanok: ${why} (see 'tervanok --help')` };
+    }
+    args.push(`--${name}=${value}`);
+  }
+  return { args };
 }
 
 function say(text) {
@@ -235,6 +248,11 @@ window.addEventListener("pagehide", () => {
 
 running = true;
 canvas.focus();
-createTervanok({ page, arguments: commandLine(location.search) }).catch((error) => {
-  page.failed(`The program could not start here: ${error}`);
-});
+const asked = commandLine(location.search);
+if (asked.error) {
+  page.failed(asked.error);
+} else {
+  createTervanok({ page, arguments: asked.args }).catch((error) => {
+    page.failed(`The program could not start here: ${error}`);
+  });
+}

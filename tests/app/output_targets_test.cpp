@@ -39,8 +39,9 @@ const std::string TYPICAL_KEYS = "f9i" + std::string(100, '0');
 struct Launch {
   std::vector<std::string> args;
   bool as_nobody = false;
-  rlim_t file_limit = RLIM_INFINITY;  // bytes
-  bool stdout_pipe = false;           // else standard output goes to the file `out`
+  rlim_t file_limit = RLIM_INFINITY;     // bytes
+  rlim_t address_limit = RLIM_INFINITY;  // bytes
+  bool stdout_pipe = false;              // else standard output goes to the file `out`
   // Sent this long after the start, where set (the run may be over by then).
   int signal = 0;
   std::chrono::microseconds signal_after{0};
@@ -87,7 +88,10 @@ Outcome launch(const Launch& how, const fs::path& out) {
     ::close(err_pipe[0]);
     ::umask(UMASK);
     const rlimit limit{how.file_limit, how.file_limit};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(121);
+    const rlimit memory{how.address_limit, how.address_limit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::setrlimit(RLIMIT_AS, &memory) != 0) {
+      ::_exit(121);
+    }
     if (how.as_nobody &&
         (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0)) {
       ::_exit(122);
@@ -493,6 +497,33 @@ TEST_F(OutputTargets, AFullDiskOrAFileLimitLeavesTheOldFileOrWholeRows) {
     }
   }
   std::cout << "write faults: " << tried << " cases tried, " << held << " held\n";
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TERVANOK_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TERVANOK_TEST_ASAN 1
+#endif
+
+// Memory that runs out says what it was for, and the old file stays.
+TEST_F(OutputTargets, MemoryRunningOutNamesWhatItWasFor) {
+#ifdef TERVANOK_TEST_ASAN
+  GTEST_SKIP() << "the address sanitizer keeps more address space than any limit here allows";
+#endif
+  const fs::path file = folder_ / "big.png";
+  Launch how;
+  how.address_limit = rlim_t(64) << 20;
+  const Outcome plain = run({"--screenshot=" + file.string()}, how);
+  if (plain.status != 0) GTEST_SKIP() << "a plain run needs more than 64 MB here: " << plain.err;
+  std::ofstream(file) << "old\n";
+  const Outcome big = run({"--screenshot=" + file.string(), "--screenshot-scale=16"}, how);
+  EXPECT_EQ(big.status, 1);
+  EXPECT_EQ(big.err, "tervanok: out of memory for the screenshot of 5120 x 3840 pixels\n");
+  EXPECT_EQ(read_file(file), "old\n");
+  EXPECT_TRUE(temporaries_under(folder_).empty());
 }
 
 // SIGTERM and SIGKILL at moments drawn from a fixed seed, from before the first row to after the

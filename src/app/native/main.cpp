@@ -104,9 +104,8 @@ int run(const Options& options) {
       const int width = shown.width * options.screenshot_scale;
       const std::string what = "the screenshot of " + std::to_string(width) + " x " +
                                std::to_string(width * 3 / 4) + " pixels";
-      screenshot->commit(made(what, [&] {
-        return encode_png(scale_to_display(shown, options.screenshot_scale));
-      }));
+      screenshot->commit(made(
+          what, [&] { return encode_png(scale_to_display(shown, options.screenshot_scale)); }));
     }
     if (comparison) {
       comparison->commit(made("the comparison log", [&] { return compare_log(record); }));

@@ -124,7 +124,10 @@ TEST(TerminalSession, AnUnstableDiffusionNumberRunsToItsUsualEnd) {
 TEST(TerminalSession, AStaleDisplayLeavesTheDefaultRunToTheTerminal) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   SessionSetup setup;
-  setup.first = "export DISPLAY=:9999; unset WAYLAND_DISPLAY SDL_VIDEODRIVER";
+  // The graphics drivers that SDL tried keep memory to the end, which the sanitizer build's leak
+  // check would count against the run.
+  setup.first =
+      "export DISPLAY=:9999 ASAN_OPTIONS=detect_leaks=0; unset WAYLAND_DISPLAY SDL_VIDEODRIVER";
   setup.arguments = "--ui=auto";
   const Session session(setup);
   ASSERT_TRUE(session.wait_for_row(22, LEFT_QUESTION)) << session.shown();

@@ -57,6 +57,33 @@ TEST(Png, ReadsBackAsTheSamePixelsInBothModes) {
   fs::remove_all(folder);
 }
 
+// A picture of n colours, at an odd width so that packed rows end inside a byte, is written with
+// the fewest bits a pixel that number them (RGB beyond a palette's 256) and reads back the same.
+TEST(Png, EveryNumberOfColoursReadsBackInTheSmallestForm) {
+  struct Case {
+    int colours;
+    int depth;   // the file's bits a pixel
+    int colour;  // the file's colour type: 3 paletted, 2 RGB
+  };
+  const Case cases[] = {{1, 1, 3},  {2, 1, 3},  {3, 2, 3},   {4, 2, 3},  {5, 4, 3},
+                        {16, 4, 3}, {17, 8, 3}, {256, 8, 3}, {257, 8, 2}};
+  const fs::path folder = fresh_folder("png-colours");
+  for (const Case& c : cases) {
+    Image image{37, 11, {}};
+    for (int i = 0; i < image.width * image.height; ++i) {
+      image.rgb.push_back((static_cast<std::uint32_t>(i * 7 % c.colours) * 0x010101u) & 0xFFFFFFu);
+    }
+    const std::string bytes = encode_png(image);
+    ASSERT_GT(bytes.size(), 26u);
+    EXPECT_EQ(static_cast<int>(bytes[24]), c.depth) << c.colours << " colours";
+    EXPECT_EQ(static_cast<int>(bytes[25]), c.colour) << c.colours << " colours";
+    const fs::path file = folder / "colours.png";
+    std::ofstream(file, std::ios::binary) << bytes;
+    EXPECT_EQ(testing::read_png(file.string()).rgb, image.rgb) << c.colours << " colours";
+  }
+  fs::remove_all(folder);
+}
+
 // libpng's own errors come out as ours, with libpng's reason, and leave nothing behind.
 TEST(Png, APictureLibpngRefusesIsOurError) {
   const Image refused[] = {

@@ -1,5 +1,5 @@
-// Reads the PNG files the program and the page write (8-bit RGB or RGBA, not interlaced) into
-// 0xRRGGBB pixels.
+// Reads the PNG files the program and the page write (8-bit RGB or RGBA, or paletted at 1, 2, 4
+// or 8 bits a pixel; not interlaced) into 0xRRGGBB pixels.
 import { inflateSync } from "node:zlib";
 
 const SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
@@ -17,6 +17,8 @@ export function decodePng(file) {
   let width = 0;
   let height = 0;
   let channels = 0;
+  let depth = 8;
+  let palette = null;
   const data = [];
   for (let at = 8; at < file.length;) {
     const length = file.readUInt32BE(at);
@@ -25,31 +27,46 @@ export function decodePng(file) {
     if (type === "IHDR") {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      const [depth, colour, , , interlace] = body.subarray(8, 13);
-      if (depth !== 8 || interlace !== 0 || (colour !== 2 && colour !== 6)) {
-        throw new Error(`a PNG of a kind these tests do not read (depth ${depth}, colour ${colour})`);
+      const [bits, colour, , , interlace] = body.subarray(8, 13);
+      const paletted = colour === 3 && [1, 2, 4, 8].includes(bits);
+      if (interlace !== 0 || !(paletted || (bits === 8 && (colour === 2 || colour === 6)))) {
+        throw new Error(`a PNG of a kind these tests do not read (depth ${bits}, colour ${colour})`);
       }
-      channels = colour === 2 ? 3 : 4;
+      depth = bits;
+      channels = colour === 2 ? 3 : colour === 6 ? 4 : 1;
+    } else if (type === "PLTE") {
+      palette = [];
+      for (let i = 0; i + 2 < body.length; i += 3) {
+        palette.push((body[i] << 16) | (body[i + 1] << 8) | body[i + 2]);
+      }
     } else if (type === "IDAT") {
       data.push(body);
     }
     at += 12 + length;
   }
   const raw = inflateSync(Buffer.concat(data));
-  const stride = width * channels;
+  // A row's bytes, and the bytes a filter looks back by: a whole pixel, at least one byte.
+  const stride = Math.ceil((width * channels * depth) / 8);
+  const step = Math.max(1, (channels * depth) / 8);
   let previous = new Uint8Array(stride);
   const rgb = new Array(width * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = Uint8Array.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
     for (let x = 0; x < stride; ++x) {
-      const a = x >= channels ? line[x - channels] : 0;
+      const a = x >= step ? line[x - step] : 0;
       const b = previous[x];
-      const c = x >= channels ? previous[x - channels] : 0;
+      const c = x >= step ? previous[x - step] : 0;
       const add = [0, a, b, (a + b) >> 1, paeth(a, b, c)][filter];
       line[x] = (line[x] + add) & 0xff;
     }
     for (let x = 0; x < width; ++x) {
+      if (palette) {
+        const bit = x * depth;
+        const index = (line[bit >> 3] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+        rgb[y * width + x] = palette[index];
+        continue;
+      }
       const i = x * channels;
       rgb[y * width + x] = (line[i] << 16) | (line[i + 1] << 8) | line[i + 2];
     }

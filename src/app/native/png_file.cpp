@@ -1,4 +1,4 @@
-// Pictures as PNG files, through libpng.
+// Pictures as PNG files, through libpng: paletted where the colours fit, else RGB.
 #include "app/native/png_file.hpp"
 
 #include <png.h>
@@ -60,16 +60,71 @@ void append_bytes(png_structp png, png_bytep data, png_size_t length) {
 
 void no_flush(png_structp) {}
 
+// The picture's colours in the order they first appear, and each pixel as its index: the screen
+// has 16 colours at most, so a palette makes the file smaller and quicker to write than RGB.
+// Empty when there are more than a palette holds.
+struct Indexed {
+  std::vector<std::uint32_t> palette;
+  std::vector<png_color> colours;  // the palette as libpng takes it
+  std::vector<png_byte> pixels;
+  int depth = 8;  // bits a pixel: 1, 2, 4 or 8, the fewest that number every colour
+};
+
+Indexed index_colours(const Image& image) {
+  Indexed indexed;
+  indexed.pixels.reserve(image.rgb.size());
+  std::uint32_t last = 0;
+  png_byte last_index = 0;
+  for (const std::uint32_t rgb : image.rgb) {
+    // Runs of one colour are the rule in a screen, so the last colour is tried first.
+    if (indexed.palette.empty() || rgb != last) {
+      std::size_t i = 0;
+      while (i < indexed.palette.size() && indexed.palette[i] != rgb) ++i;
+      if (i == indexed.palette.size()) {
+        if (i == PNG_MAX_PALETTE_LENGTH) return {};
+        indexed.palette.push_back(rgb);
+      }
+      last = rgb;
+      last_index = static_cast<png_byte>(i);
+    }
+    indexed.pixels.push_back(last_index);
+  }
+  while (indexed.depth > 1 && indexed.palette.size() <= (std::size_t{1} << (indexed.depth / 2))) {
+    indexed.depth /= 2;
+  }
+  for (const std::uint32_t rgb : indexed.palette) {
+    indexed.colours.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
+                               static_cast<png_byte>(rgb)});
+  }
+  return indexed;
+}
+
 // Everything that calls into libpng, with nothing here that a longjmp would have to destroy:
-// the row buffer belongs to the caller. False when libpng reported an error.
-bool write_picture(PngWriter& writer, Output& out, const Image& image, png_bytep row) {
+// the row buffer and the indexed pixels belong to the caller. False when libpng reported an error.
+bool write_picture(PngWriter& writer, Output& out, const Image& image, const Indexed& indexed,
+                   png_bytep row) {
   if (setjmp(png_jmpbuf(writer.png)) != 0) return false;
   png_set_write_fn(writer.png, &out, append_bytes, no_flush);
+  const bool paletted = !indexed.palette.empty();
   png_set_IHDR(writer.png, writer.info, static_cast<png_uint_32>(image.width),
-               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               static_cast<png_uint_32>(image.height), paletted ? indexed.depth : 8,
+               paletted ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (paletted) {
+    png_set_PLTE(writer.png, writer.info, indexed.colours.data(),
+                 static_cast<int>(indexed.colours.size()));
+    // Indices gain nothing from prediction; without it the encoder has less to try.
+    png_set_filter(writer.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  }
   png_write_info(writer.png, writer.info);
+  // One index a byte; libpng packs them into the depth.
+  if (paletted) png_set_packing(writer.png);
+  const auto width = static_cast<std::size_t>(image.width);
   for (int y = 0; y < image.height; ++y) {
+    if (paletted) {
+      png_write_row(writer.png, indexed.pixels.data() + static_cast<std::size_t>(y) * width);
+      continue;
+    }
     for (int x = 0; x < image.width; ++x) {
       const std::uint32_t rgb = image.at(x, y);
       const auto i = static_cast<std::size_t>(x) * 3;
@@ -89,8 +144,11 @@ std::string encode_png(const Image& image) {
   std::string bytes;
   PngWriter writer;
   Output out{&writer, &bytes};
-  std::vector<png_byte> row(static_cast<std::size_t>(image.width > 0 ? image.width : 0) * 3);
-  if (!write_picture(writer, out, image, row.data())) {
+  const Indexed indexed = index_colours(image);
+  std::vector<png_byte> row(indexed.palette.empty()
+                                ? static_cast<std::size_t>(image.width > 0 ? image.width : 0) * 3
+                                : 0);
+  if (!write_picture(writer, out, image, indexed, row.data())) {
     if (writer.out_of_memory) throw std::bad_alloc();
     throw std::runtime_error(std::string("PNG: ") + writer.message);
   }

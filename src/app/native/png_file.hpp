@@ -7,7 +7,8 @@
 
 namespace tervanok {
 
-// The picture as the bytes of an 8-bit RGB PNG file.
+// The picture as the bytes of a PNG file: paletted (1 to 8 bits a pixel) when it has at most 256
+// colours, as every screen has, else 8-bit RGB.
 std::string encode_png(const Image& image);
 
 }  // namespace tervanok

@@ -83,7 +83,8 @@ std::optional<std::string> value_text(std::string_view value, bool& from_file, s
 }
 
 // Applies one option with its value; returns what is wrong with it, or nothing.
-std::string apply(Options& options, std::string_view name, std::string_view value) {
+std::string apply(Options& options, std::string_view name, std::string_view value,
+                  bool read_files) {
   const auto quoted = [](std::string_view v) { return "'" + std::string(v) + "'"; };
   if (name == "--ui") {
     const auto ui = ui_choice(value);
@@ -93,6 +94,9 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
     const std::string prefix = std::string(name) + ": ";
     bool from_file = false;
     std::string why;
+    if (!read_files && !value.empty() && value[0] == '@') {
+      return prefix + "this page reads no files; give the value itself";
+    }
     const std::optional<std::string> text = value_text(value, from_file, why);
     if (!text) return prefix + why;
     if (name == "--keys") {
@@ -208,7 +212,7 @@ std::vector<std::string_view> option_names() {
   return names;
 }
 
-ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args, bool read_files) {
   ParsedCommandLine parsed;
   const auto fail = [&parsed](std::string why) {
     parsed.error = std::move(why) + " (see 'tervanok --help')";
@@ -232,7 +236,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     } else {
       return fail(std::string(name) + " needs a value");
     }
-    if (std::string why = apply(parsed.options, name, value); !why.empty()) return fail(why);
+    if (std::string why = apply(parsed.options, name, value, read_files); !why.empty())
+      return fail(why);
   }
   if (std::string why = mismatch(parsed.options); !why.empty()) return fail(why);
   return parsed;

@@ -50,7 +50,9 @@ struct ParsedCommandLine {
 int console_pace(const Options& options, bool interactive);
 
 // Takes the arguments after the program's name. Options are --name=value or --name value.
-ParsedCommandLine parse_command_line(const std::vector<std::string>& args);
+// `read_files` false refuses every @FILE: the page has no files of the user's to read, and what
+// its emulated file system holds (a device without end) is not for a link to name.
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args, bool read_files = true);
 
 // The names of every option, as --help lists them.
 std::vector<std::string_view> option_names();

@@ -100,6 +100,17 @@ TEST(CommandLine, RefusesEachFaultWithOneLineNamingIt) {
   }
 }
 
+TEST(CommandLine, WithoutFilesEveryAtFileIsRefusedUnread) {
+  for (const char* option : {"--keys", "--faces", "--profile"}) {
+    const std::string arg = std::string(option) + "=@/dev/zero";
+    EXPECT_EQ(parse_command_line({arg}, false).error,
+              std::string(option) + ": this page reads no files; give the value itself" +
+                  " (see 'tervanok --help')")
+        << option;
+  }
+  EXPECT_EQ(parse_command_line({"--profile=step", "--faces=I", "--keys=\\{3}x"}, false).error, "");
+}
+
 TEST(CommandLine, PaceHoldAndStatusAndThePaceEachDisplayRunsAt) {
   struct Case {
     std::vector<std::string> args;

@@ -362,3 +362,12 @@ test("on a phone held across, the screen fits and the keypad is beside it", asyn
   await keepShot(page, "phone-across-ended");
   await page.context().close();
 });
+
+test("a link that names a file for its keys or profile is refused, not read", async () => {
+  for (const query of ["?keys=@/dev/random", "?profile=@/dev/zero"]) {
+    const page = await openPage(query);
+    await untilState(page, "failed");
+    assert.match(await page.textContent("#status"), /^tervanok: --(keys|profile): this page reads no files/);
+    await page.close();
+  }
+});

@@ -82,7 +82,7 @@ const char* reason_name(EndReason reason) {
 // The page passes what its query asks for as the command line's options (keys, faces, profile,
 // stop-after, pace, diffusion-number); the others mean nothing here and are left alone.
 int run_page(Frontend& frontend, const std::vector<std::string>& args) {
-  const ParsedCommandLine parsed = parse_command_line(args);
+  const ParsedCommandLine parsed = parse_command_line(args, false);
   if (!parsed.error.empty()) {
     page_failed(("tervanok: " + parsed.error).c_str());
     return 2;

@@ -36,6 +36,11 @@ constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(1);
 // run must not also leave it.
 constexpr auto HOLD_GRACE = std::chrono::milliseconds(500);
 
+// The emulated display's font draws ASCII alone; the status line's one other character gets a
+// glyph of its own here, outside the emulated screen.
+constexpr unsigned char MIDDLE_DOT_CODE = 0xFA;
+constexpr Glyph MIDDLE_DOT = {0x00, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x00};
+
 // The console's code for each character of a line of ours, which is UTF-8 with the middle dot as
 // its one character beyond ASCII.
 std::vector<unsigned char> console_codes(std::string_view utf8) {
@@ -45,7 +50,7 @@ std::vector<unsigned char> console_codes(std::string_view utf8) {
     if (byte < 0x80) {
       codes.push_back(byte);
     } else if (utf8.substr(i, 2) == "\u00B7") {
-      codes.push_back(0xFA);
+      codes.push_back(MIDDLE_DOT_CODE);
       ++i;
     } else if ((byte & 0xC0) != 0x80) {
       codes.push_back('?');
@@ -384,7 +389,7 @@ void SdlWindow::draw_status(const PictureRect& picture, int width, int height) {
                          static_cast<Uint8>(ink), SDL_ALPHA_OPAQUE);
   std::vector<SDL_Rect> pixels;
   for (std::size_t i = 0; i < status_.size(); ++i) {
-    const Glyph& glyph = glyph_for(status_[i]);
+    const Glyph& glyph = status_[i] == MIDDLE_DOT_CODE ? MIDDLE_DOT : glyph_for(status_[i]);
     for (int gy = 0; gy < 8; ++gy) {
       for (int gx = 0; gx < 8; ++gx) {
         if (((glyph[static_cast<std::size_t>(gy)] >> (7 - gx)) & 1U) == 0) continue;

@@ -207,6 +207,73 @@ TEST(TerminalRender, LayoutFitsTheTerminal) {
   }
 }
 
+// The text of a frame's row, its blanks at the ends left out.
+std::u32string row_of(const TermFrame& frame, int row) {
+  std::u32string text;
+  for (int column = 0; column < frame.columns; ++column) text += frame.at(row, column).ch;
+  const std::size_t first = text.find_first_not_of(U' ');
+  if (first == std::u32string::npos) return U"";
+  return text.substr(first, text.find_last_not_of(U' ') - first + 1);
+}
+
+TEST(TerminalRender, TheStatusLineTakesARowThePictureLeavesFreeOrNone) {
+  const std::string line = "batch 3 \u00B7 32 steps";
+  struct Case {
+    const char* name;
+    Screen screen;
+    TerminalSize size;
+    TerminalTraits traits;
+    int row;  // where the line goes; -1 for nowhere
+    std::u32string text;
+  };
+  TerminalTraits plain;
+  plain.utf8 = false;
+  TerminalTraits dumb;
+  dumb.addressable = false;
+  const Case cases[] = {
+      {"plot in 25 rows of 26", graphics_screen(), {80, 26}, {}, 25, U"batch 3 \u00B7 32 steps"},
+      {"plot in 24 rows of 24", graphics_screen(), {80, 24}, {}, -1, U""},
+      {"plot in 25 rows of 25", graphics_screen(), {80, 25}, {}, -1, U""},
+      {"plot in 50 rows of 53", graphics_screen(), {160, 53}, {}, 52, U"batch 3 \u00B7 32 steps"},
+      {"text in 25 rows of 30", text_screen(), {80, 30}, {}, 29, U"batch 3 \u00B7 32 steps"},
+      {"no middle dot without UTF-8",
+       graphics_screen(),
+       {80, 26},
+       plain,
+       25,
+       U"batch 3 - 32 steps"},
+      {"too small", graphics_screen(), {60, 20}, {}, -1, U""},
+      {"a dumb terminal's transcript", text_screen(), {80, 30}, dumb, -1, U""},
+  };
+  for (const Case& c : cases) {
+    const Layout layout = choose_layout(c.screen, c.traits, c.size);
+    const TermFrame bare = compose(c.screen, layout, c.size, c.traits);
+    TermFrame frame = bare;
+    put_status_line(frame, layout, line, false, c.traits);
+    // Every cell of the picture as it was; the line's row alone may differ.
+    for (int row = 0; row < frame.rows; ++row) {
+      if (row == c.row) continue;
+      for (int column = 0; column < frame.columns; ++column) {
+        ASSERT_EQ(frame.at(row, column).ch, bare.at(row, column).ch) << c.name << " " << row;
+        ASSERT_EQ(frame.at(row, column).bg, bare.at(row, column).bg) << c.name << " " << row;
+      }
+    }
+    if (c.row >= 0) {
+      EXPECT_EQ(row_of(frame, c.row), c.text) << c.name;
+      EXPECT_EQ(frame.at(c.row, (frame.columns - static_cast<int>(c.text.size())) / 2).ch,
+                c.text[0])
+          << c.name << ": centred";
+    }
+  }
+  // Cut to the width; in the held picture's brighter ink.
+  TermFrame narrow =
+      compose(graphics_screen(), choose_layout(graphics_screen(), {}, {80, 26}), {80, 26}, {});
+  put_status_line(narrow, choose_layout(graphics_screen(), {}, {80, 26}), std::string(90, 'x'),
+                  true, {});
+  EXPECT_EQ(row_of(narrow, 25), std::u32string(80, U'x'));
+  EXPECT_EQ(narrow.at(25, 0).fg, 15);
+}
+
 TEST(TerminalRender, BlocksShowTheStrongestPixel) {
   // Four pixels in the top left corner, one block in every tier coarser than the pixels.
   struct Pixel {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -132,6 +133,60 @@ TEST(TerminalSession, AStaleDisplayLeavesTheDefaultRunToTheTerminal) {
   const Session session(setup);
   ASSERT_TRUE(session.wait_for_row(22, LEFT_QUESTION)) << session.shown();
   session.type("f9i" + std::string(100, '0') + "x");
+  ASSERT_TRUE(wait_for([&] { return session.ended(); })) << session.shown();
+  EXPECT_EQ(session.status(), "0");
+  session.expect_terminal_put_back();
+}
+
+// As a class sees it: paced at the old PC's speed, a status line on the spare row, the picture
+// held after the stop key, R for the same run again, another key to leave.
+TEST(TerminalSession, APacedRunHeldAfterItsStopAndRunAgainTheSame) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  SessionSetup setup;
+  setup.as_a_user = true;
+  setup.rows = 26;  // the plot takes 25 rows: one to spare
+  setup.profile_log = true;
+  const Session session(setup);
+  ASSERT_TRUE(session.wait_for_row(22, LEFT_QUESTION)) << session.shown();
+  session.type("f9i");
+  ASSERT_TRUE(wait_for([&] { return session.showing("node 1 of 100"); })) << session.shown();
+  session.type(std::string(36, '0'));
+  ASSERT_TRUE(wait_for([&] { return session.showing("node 37 of 100"); })) << session.shown();
+  session.type(std::string(64, '0'));
+
+  // The first trace soon, then ten more over several seconds: at 40 steps a second the tenth
+  // batch ends 342 steps, 8.6 s, in.
+  ASSERT_TRUE(wait_for([&] { return session.profile_rows() >= 2; })) << session.shown();
+  const auto first_trace = std::chrono::steady_clock::now();
+  ASSERT_TRUE(wait_for([&] { return session.profile_rows() >= 11; }, 60s)) << session.shown();
+  EXPECT_GE(std::chrono::steady_clock::now() - first_trace, 5s);
+  EXPECT_TRUE(wait_for([&] {
+    return session.screen()[25].find("batch 10 \u00B7 342 steps \u00B7 t = 136.8 (K\u00B7steps)") !=
+           std::string::npos;
+  })) << session.shown();
+
+  // The stop key: the picture stays, with the end line on the spare row.
+  session.type(" ");
+  ASSERT_TRUE(wait_for([&] { return session.showing("Stopped by a key after batch"); }))
+      << session.shown();
+  std::this_thread::sleep_for(1s);  // past the moment in which keys are let go by
+  const std::string held = session.shown_in_colour();
+  const std::string end_line = session.screen()[25];
+  EXPECT_NE(end_line.find("R: again"), std::string::npos) << end_line;
+  EXPECT_FALSE(session.ended());
+  const int rows_logged = session.profile_rows();
+
+  // R: the same keys again, the stop key at its own poll: the same picture, every cell and
+  // colour, and the same end line. The log stays the first run's.
+  session.type("r");
+  ASSERT_TRUE(wait_for([&] { return session.screen()[25] != end_line; })) << session.shown();
+  ASSERT_TRUE(wait_for([&] { return session.screen()[25] == end_line; }, 60s)) << session.shown();
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(session.shown_in_colour(), held);
+  EXPECT_EQ(session.profile_rows(), rows_logged);
+
+  // Any other key leaves, with the program's status and the terminal put back.
+  session.type("q");
   ASSERT_TRUE(wait_for([&] { return session.ended(); })) << session.shown();
   EXPECT_EQ(session.status(), "0");
   session.expect_terminal_put_back();

@@ -185,6 +185,9 @@ class Session {
     return all;
   }
   bool showing(const std::string& text) const { return shown().find(text) != std::string::npos; }
+  // The screen with its colours, as escape sequences: two captures are equal only when every
+  // cell looks the same.
+  std::string shown_in_colour() const { return tmux("capture-pane -p -e -t run"); }
   void type(const std::string& text) const { tmux("send-keys -t run -l " + quoted(text)); }
   void press(const std::string& key_names) const { tmux("send-keys -t run " + key_names); }
   std::string value(const std::string& format) const {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/console.hpp"
@@ -189,6 +190,83 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheRunAsTheStopKeyDoes) {
       EXPECT_EQ(end.status, 0);
     }
   }
+}
+
+TEST_F(WindowTest, TheStatusLineStandsInTheBorderBelowThePictureAndNeverOverIt) {
+  std::unique_ptr<WindowFrontend> window = open({960, 720});
+  ASSERT_NE(window, nullptr);
+  Console console(*window);
+  RunState state;
+  draw_plot_frame(console, state);
+  console.show();
+  const std::string line = "batch 12 \u00B7 595 steps \u00B7 t = 238 (K\u00B7steps)";
+  window->show_status(line);
+  const Image shown = window->read_back();
+  const PictureRect picture{0, 60, 960, 600, 3, 3};
+  constexpr int CHARACTERS = 40;  // each middle dot is one glyph
+  const TextPlace place = place_status_line(picture, 960, 720, CHARACTERS);
+  const Image plot = render_screen(console.screen());
+  ASSERT_GT(place.scale, 0);
+  int ink = 0;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      const bool in_picture = y >= picture.y && y < picture.y + picture.height;
+      const bool in_line = y >= place.y && y < place.y + 8 * place.scale && x >= place.x &&
+                           x < place.x + CHARACTERS * 8 * place.scale;
+      if (in_picture) {
+        ASSERT_EQ(shown.at(x, y), plot.at(x / 3, (y - 60) / 3)) << x << "," << y;
+      } else if (!in_line) {
+        ASSERT_EQ(shown.at(x, y), 0x000000u) << x << "," << y;
+      } else if (shown.at(x, y) == 0xAAAAAAu) {
+        ++ink;
+      }
+    }
+  }
+  // Light grey glyphs on the black border, the middle dots among them.
+  EXPECT_GT(ink, CHARACTERS * 8 * place.scale * place.scale);
+  // No line: the border whole again.
+  window->show_status("");
+  expect_window_shows(window->read_back(), console.screen(), picture);
+}
+
+TEST_F(WindowTest, AHeldPictureTakesRToRunAgainAndLeavesAtAnyOtherKeyOrAClose) {
+  struct Case {
+    const char* what;
+    SDL_Event event;
+    HoldChoice choice;
+  };
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  const Case cases[] = {
+      {"r", text("r"), HoldChoice::Again},     {"R", text("R"), HoldChoice::Again},
+      {"q", text("q"), HoldChoice::Leave},     {"Esc", key_down(SDLK_ESCAPE), HoldChoice::Leave},
+      {"the close", close, HoldChoice::Leave},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<WindowFrontend> window = open({640, 480});
+    ASSERT_NE(window, nullptr);
+    Console console(*window);
+    console.show();
+    // Typed as the run ended, say by a key held down: let go by.
+    SDL_Event early = text("r");
+    ASSERT_EQ(SDL_PushEvent(&early), 1);
+    std::thread later([&c] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      SDL_Event event = c.event;
+      SDL_PushEvent(&event);
+    });
+    const HoldChoice choice = window->hold("Stopped by a key after batch 3 (32 steps)");
+    later.join();
+    EXPECT_EQ(choice, c.choice) << c.what;
+  }
+  // A window closed while the program ran is not held at all.
+  std::unique_ptr<WindowFrontend> window = open({640, 480});
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(SDL_PushEvent(&close), 1);
+  KeyQueue queue;
+  EXPECT_THROW(window->wait_for_input(queue, Clock::time_point::max()), ProgramEnd);
+  EXPECT_EQ(window->hold("Stopped by a key after batch 3 (32 steps)"), HoldChoice::Leave);
 }
 
 TEST_F(WindowTest, WaitingForAKeyEndsAtTheDeadline) {

@@ -441,6 +441,57 @@ TEST_F(Binary, AClosedPipeIsAnErrorToReport) {
   EXPECT_NE(err.find("Broken pipe"), std::string::npos) << err;
 }
 
+// Standard output and standard error as careful tools treat them: a write that fails is status
+// 1 with a line where one can still be said, and a closed descriptor is never taken by a file.
+TEST_F(Binary, TheStandardStreamsFailAsTheWritesToThemDo) {
+  const std::string program = "'" TERVANOK_BINARY "'";
+  const std::string run = program + " --ui=none --keys=" + TYPICAL_KEYS + " --stop-after=2";
+  const std::string log = file("rows.csv").string();
+  struct Case {
+    const char* name;
+    std::string command;  // run by bash, its standard error into the file err
+    int status;
+    const char* said;  // on standard error; "" for nothing at all
+  };
+  const Case cases[] = {
+      {"--help into a closed standard output", program + " --help >&-", 1,
+       "tervanok: write error on standard output: Bad file descriptor\n"},
+      {"--version into a full disk", program + " --version >/dev/full", 1,
+       "tervanok: write error on standard output: No space left on device\n"},
+      // The reader is gone before the first byte.
+      {"--help into a pipe that nobody reads",
+       "{ sleep 0.3; " + program + " --help; echo $? >'" + file("status").string() + "'; } | true",
+       1, "tervanok: write error on standard output: Broken pipe\n"},
+      // The line about the unwritable picture cannot be said; it must not end up in the log.
+      {"standard error closed", run + " --profile-log='" + log + "' --screenshot=/dev/full 2>&-", 1,
+       ""},
+      {"standard error on a full disk", run + " --screenshot=/dev/full 2>/dev/full", 1, ""},
+      {"standard input closed", run + " --profile-log='" + log + "' <&-", 0, ""},
+  };
+  const Result reference = this->run({"--ui=none", "--keys=" + TYPICAL_KEYS, "--stop-after=2",
+                                      "--profile-log=" + file("reference.csv").string()});
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  for (const Case& c : cases) {
+    fs::remove(file("rows.csv"));
+    fs::remove(file("status"));
+    const std::string command =
+        "bash -c \"" + c.command + "\" 2>'" + file("err").string() + "' </dev/null";
+    std::string escaped;
+    for (const char ch : command) {
+      if (ch == '$') escaped += '\\';
+      escaped += ch;
+    }
+    const int raw = std::system(escaped.c_str());
+    int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (fs::exists(file("status"))) status = std::stoi(read_file(file("status")));
+    EXPECT_EQ(status, c.status) << c.name;
+    EXPECT_EQ(read_file(file("err")), c.said) << c.name;
+    if (fs::exists(file("rows.csv"))) {
+      EXPECT_EQ(read_file(file("rows.csv")), read_file(file("reference.csv"))) << c.name;
+    }
+  }
+}
+
 TEST_F(Binary, ALogIsKeptWhenNoDisplayCanStart) {
   std::ofstream(file("old.csv")) << "the last run\n";
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" TERVANOK_BINARY

@@ -11,6 +11,7 @@
 #include "app/input_file.hpp"
 #include "app/key_script.hpp"
 #include "app/profile_spec.hpp"
+#include "state/run_state.hpp"
 
 namespace tervanok {
 
@@ -61,6 +62,31 @@ std::optional<bool> yes_or_no(std::string_view text) {
   if (text == "yes") return true;
   if (text == "no") return false;
   return std::nullopt;
+}
+
+// Node numbers with commas between, each 0 to 101, as many as asked, repeats kept.
+std::optional<std::vector<int>> node_list(std::string_view text) {
+  std::vector<int> nodes;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    const std::string_view part = text.substr(0, comma);
+    int node = -1;
+    const auto [stop, error] = std::from_chars(part.data(), part.data() + part.size(), node);
+    if (error != std::errc{} || stop != part.data() + part.size() || node < 0 ||
+        node > static_cast<int>(NODE_COUNT) - 1) {
+      return std::nullopt;
+    }
+    nodes.push_back(node);
+    if (comma == std::string_view::npos) return nodes;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+// A chart's file says its format by its ending, in either case.
+bool chart_ending(const std::string& path) {
+  std::string end = path.size() > 4 ? path.substr(path.size() - 4) : std::string();
+  for (char& c : end) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return end == ".png" || end == ".svg" || end == ".pdf";
 }
 
 std::optional<UiChoice> ui_choice(std::string_view text) {
@@ -144,6 +170,22 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
       return "--diffusion-number takes a number above 0 and at most 1, not " + quoted(value);
     }
     options.diffusion_number = *number;
+  } else if (name == "--chart-kind") {
+    if (value == "profiles") {
+      options.chart_kind = ChartChoice::Profiles;
+    } else if (value == "history") {
+      options.chart_kind = ChartChoice::History;
+    } else if (value == "map") {
+      options.chart_kind = ChartChoice::Map;
+    } else {
+      return "--chart-kind takes profiles, history or map, not " + quoted(value);
+    }
+    options.chart_kind_given = true;
+  } else if (name == "--nodes") {
+    const auto nodes = node_list(value);
+    if (!nodes)
+      return "--nodes takes node numbers from 0 to 101 with commas between, not " + quoted(value);
+    options.chart_nodes = *nodes;
   } else if (name == "--compare") {
     if (value != "analytic") return "--compare takes analytic, not " + quoted(value);
     options.compare_analytic = true;
@@ -155,18 +197,19 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
     }
     options.screenshot_scale = *number;
   } else if (name == "--screenshot" || name == "--profile-log" || name == "--key-log" ||
-             name == "--compare-log") {
+             name == "--compare-log" || name == "--chart") {
     if (value.empty()) return std::string(name) + " needs a file name";
     (name == "--screenshot"    ? options.screenshot
      : name == "--profile-log" ? options.profile_log
      : name == "--key-log"     ? options.key_log
+     : name == "--chart"       ? options.chart
                                : options.compare_log) = std::string(value);
   }
   return {};
 }
 
 // Every option the program takes: those with a value, then the two without.
-constexpr std::array<std::string_view, 15> VALUE_OPTIONS = {"--ui",
+constexpr std::array<std::string_view, 18> VALUE_OPTIONS = {"--ui",
                                                             "--keys",
                                                             "--faces",
                                                             "--profile",
@@ -180,7 +223,10 @@ constexpr std::array<std::string_view, 15> VALUE_OPTIONS = {"--ui",
                                                             "--status",
                                                             "--diffusion-number",
                                                             "--compare",
-                                                            "--compare-log"};
+                                                            "--compare-log",
+                                                            "--chart",
+                                                            "--chart-kind",
+                                                            "--nodes"};
 constexpr std::array<std::string_view, 2> FLAG_OPTIONS = {"--help", "--version"};
 
 bool takes_value(std::string_view name) {
@@ -189,11 +235,24 @@ bool takes_value(std::string_view name) {
 
 // Options that mean something only beside another one.
 std::string mismatch(const Options& options) {
+  const bool chart = !options.chart.empty();
   if (!options.compare_log.empty() && !options.compare_analytic) {
     return "--compare-log needs --compare=analytic";
   }
-  if (options.compare_analytic && options.compare_log.empty()) {
-    return "--compare=analytic needs --compare-log=FILE to show it";
+  if (options.compare_analytic && options.compare_log.empty() && !chart) {
+    return "--compare=analytic needs --chart=FILE or --compare-log=FILE to show it";
+  }
+  if (options.compare_analytic && options.compare_log.empty() &&
+      options.chart_kind == ChartChoice::Map) {
+    return "--compare=analytic shows nothing on a map; add --compare-log=FILE";
+  }
+  if (options.chart_kind_given && !chart) return "--chart-kind needs --chart=FILE";
+  if (!options.chart_nodes.empty() && options.chart_kind != ChartChoice::History) {
+    return "--nodes is for --chart-kind=history";
+  }
+  if (chart && !chart_ending(options.chart)) {
+    return "--chart makes PNG, SVG or PDF by the name's ending (.png, .svg, .pdf), not " +
+           std::string("'") + options.chart + "'";
   }
   return {};
 }
@@ -303,9 +362,18 @@ Options:
                      traces leave the plot and the temperatures pass the range of a
                      single (the log then shows inf and nan), and the run goes on to
                      its usual end
+  --chart=FILE       draw a chart of the run when it ends: PNG, SVG or PDF by the
+                     name's ending, the same keys giving the same file
+  --chart-kind=profiles|history|map
+                     profiles (the default): every trace across the wall, coloured by
+                     batch, its Fourier number in the legend; history: temperature
+                     against time at the nodes of --nodes, a mark at every batch;
+                     map: position against time (log scale), coloured by temperature
+  --nodes=N,N,...    the nodes of a history, 0 to 101 (default: 1,50,100)
   --compare=analytic compare the run with the exact solution of the heat equation for
                      the same faces and the same initial profile (its Fourier series,
-                     the profile taken as straight between the nodes)
+                     the profile taken as straight between the nodes): dashed on the
+                     chart beside each trace, and in the log of --compare-log
   --compare-log=FILE write the comparison as CSV: the profile log's columns, then the
                      time (K x steps), the Fourier number, the largest difference from
                      the exact solution and its node, and the exact solution exact0 to

@@ -12,6 +12,7 @@
 namespace tervanok {
 
 enum class UiChoice { Auto, Window, Terminal, None };
+enum class ChartChoice { Profiles, History, Map };
 
 // --pace=max: the batches as fast as the machine goes.
 inline constexpr int PACE_MAX = -1;
@@ -36,6 +37,10 @@ struct Options {
   std::optional<float> diffusion_number;
   bool compare_analytic = false;  // the exact solution beside the run
   std::string compare_log;
+  std::string chart;  // empty: no chart
+  ChartChoice chart_kind = ChartChoice::Profiles;
+  bool chart_kind_given = false;
+  std::vector<int> chart_nodes;  // for a history; empty: the chart's own choice
   bool help = false;
   bool version = false;
 };

@@ -267,8 +267,14 @@ TEST_F(Binary, TheReadmePicturesAreWhatTheProgramMakesToday) {
   const std::string command = "'" + (source / "docs/make-screenshots").string() +
                               "' '" TERVANOK_BINARY "' '" + folder_.string() + "' >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  for (const char* picture : {"title.png", "plot.png"}) {
-    EXPECT_NE(readme.find(std::string("docs/") + picture), std::string::npos) << picture;
+  std::vector<std::string> pictures = {"title.png", "plot.png"};
+#ifdef TERVANOK_HAVE_CHARTS
+  for (const char* chart : {"chart-profiles.png", "chart-history.png", "chart-map.png"}) {
+    pictures.emplace_back(chart);
+  }
+#endif
+  for (const std::string& picture : pictures) {
+    EXPECT_NE(readme.find("docs/" + picture), std::string::npos) << picture;
     const Image kept = testing::read_png((source / "docs" / picture).string());
     const Image today = testing::read_png(file(picture).string());
     ASSERT_GT(today.width, 0) << picture;
@@ -400,6 +406,35 @@ TEST_F(Binary, TheComparisonLogHasTheProfileLogsColumnsAndTheExactSolution) {
   ASSERT_EQ(unstable.size(), 34U);
   EXPECT_EQ(unstable.back()[106], "nan");
 }
+
+#ifdef TERVANOK_HAVE_CHARTS
+// Same keys, same chart: every kind in every format, byte for byte from one run to the next.
+TEST_F(Binary, TheSameKeysGiveTheSameChart) {
+  for (const char* kind : {"profiles", "history", "map"}) {
+    for (const char* format : {"png", "svg", "pdf"}) {
+      std::string bytes[2];
+      for (std::string& made : bytes) {
+        const std::string chart = file(std::string("chart.") + format).string();
+        std::vector<std::string> args = {"--ui=none", "--keys=" + HANDOUT_KEYS, "--stop-after=6",
+                                         "--chart=" + chart, std::string("--chart-kind=") + kind};
+        if (std::string(kind) != "map") args.emplace_back("--compare=analytic");
+        const Result result = run(args);
+        ASSERT_EQ(result.status, 0) << kind << " " << format << ": " << result.err;
+        EXPECT_EQ(result.err, "") << kind << " " << format;
+        made = read_file(chart);
+        ASSERT_GT(made.size(), 1000U) << kind << " " << format;
+      }
+      EXPECT_TRUE(bytes[0] == bytes[1]) << kind << " " << format;
+    }
+  }
+  // The chart is checked before the run, as every other file.
+  const Result result = run(
+      {"--ui=none", "--keys=" + HANDOUT_KEYS, "--chart=" + file("no-such-folder/c.png").string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(lines_in(result.err), 1) << result.err;
+  EXPECT_NE(result.err.find("cannot write the chart"), std::string::npos) << result.err;
+}
+#endif
 
 TEST_F(Binary, FilesThatCannotBeWrittenGiveOneLineAndStatusOne) {
   const std::string stop = "--stop-after=1";

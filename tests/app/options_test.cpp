@@ -60,6 +60,27 @@ TEST(CommandLine, TheDiffusionNumberIsTheNearestSingleAboveZeroToOne) {
   }
 }
 
+TEST(CommandLine, TakesAChartWithItsKindNodesAndComparison) {
+  const ParsedCommandLine parsed =
+      parse_command_line({"--chart=h.PDF", "--chart-kind", "history", "--nodes=0,50,101,50",
+                          "--compare=analytic", "--compare-log", "c.csv"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.chart, "h.PDF");
+  EXPECT_EQ(parsed.options.chart_kind, ChartChoice::History);
+  EXPECT_EQ(parsed.options.chart_nodes, (std::vector<int>{0, 50, 101, 50}));
+  EXPECT_TRUE(parsed.options.compare_analytic);
+  EXPECT_EQ(parsed.options.compare_log, "c.csv");
+  const Options defaults = parse_command_line({"--chart=p.svg"}).options;
+  EXPECT_EQ(defaults.chart_kind, ChartChoice::Profiles);
+  EXPECT_TRUE(defaults.chart_nodes.empty());
+  EXPECT_FALSE(defaults.compare_analytic);
+  // The map takes the comparison when there is a log to show it.
+  EXPECT_EQ(parse_command_line(
+                {"--chart=m.png", "--chart-kind=map", "--compare=analytic", "--compare-log=c.csv"})
+                .error,
+            "");
+}
+
 TEST(CommandLine, RefusesEachFaultWithOneLineNamingIt) {
   struct Case {
     std::vector<std::string> args;
@@ -90,7 +111,21 @@ TEST(CommandLine, RefusesEachFaultWithOneLineNamingIt) {
       {{"--profile-log"}, "--profile-log needs a value"},
       {{"--help=yes"}, "--help takes no value"},
       {{"--compare=numeric"}, "--compare takes analytic, not 'numeric'"},
-      {{"--compare=analytic"}, "--compare=analytic needs --compare-log=FILE to show it"},
+      {{"--compare=analytic"},
+       "--compare=analytic needs --chart=FILE or --compare-log=FILE to show it"},
+      {{"--chart=m.png", "--chart-kind=map", "--compare=analytic"},
+       "--compare=analytic shows nothing on a map; add --compare-log=FILE"},
+      {{"--chart-kind=map"}, "--chart-kind needs --chart=FILE"},
+      {{"--chart=c.png", "--chart-kind=bars"},
+       "--chart-kind takes profiles, history or map, not 'bars'"},
+      {{"--chart=c.png", "--nodes=1,50"}, "--nodes is for --chart-kind=history"},
+      {{"--chart=c.png", "--chart-kind=history", "--nodes=1,102"},
+       "--nodes takes node numbers from 0 to 101 with commas between, not '1,102'"},
+      {{"--nodes=1,,2"},
+       "--nodes takes node numbers from 0 to 101 with commas between, not '1,,2'"},
+      {{"--nodes="}, "--nodes takes node numbers from 0 to 101 with commas between, not ''"},
+      {{"--chart=c.jpg"},
+       "--chart makes PNG, SVG or PDF by the name's ending (.png, .svg, .pdf), not 'c.jpg'"},
       {{"--compare-log=c.csv"}, "--compare-log needs --compare=analytic"},
   };
   for (const Case& c : cases) {

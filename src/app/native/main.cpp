@@ -11,6 +11,7 @@
 
 #include "app/compare_log.hpp"
 #include "app/key_script.hpp"
+#include "app/native/chart_file.hpp"
 #include "app/native/frontends.hpp"
 #include "app/native/output_file.hpp"
 #include "app/native/png_file.hpp"
@@ -34,19 +35,26 @@ int run(const Options& options) {
   const OutputTarget log_target = find_output_target(options.profile_log);
   const OutputTarget key_log_target = find_output_target(options.key_log);
   const OutputTarget comparison_target = find_output_target(options.compare_log);
+  const OutputTarget chart_target = find_output_target(options.chart);
   const std::string clash = same_file_refusal({{"--screenshot", &shot_target},
                                                {"--profile-log", &log_target},
                                                {"--key-log", &key_log_target},
-                                               {"--compare-log", &comparison_target}});
+                                               {"--compare-log", &comparison_target},
+                                               {"--chart", &chart_target}});
   if (!clash.empty()) {
     std::cerr << clash << '\n';
     return 2;
+  }
+  if (const std::string why = chart_unavailable(options); !why.empty()) {
+    std::cerr << why << '\n';
+    return 1;
   }
   std::unique_ptr<PendingFile> screenshot;
   std::unique_ptr<PendingFile> key_log;
   std::unique_ptr<PendingFile> comparison;
   // The log is created, or an old one replaced, only with its first row.
   std::unique_ptr<RowFile> log;
+  std::unique_ptr<PendingFile> chart;
   try {
     if (!options.screenshot.empty()) {
       screenshot = std::make_unique<PendingFile>(shot_target, "the screenshot");
@@ -60,6 +68,7 @@ int run(const Options& options) {
     if (!options.compare_log.empty()) {
       comparison = std::make_unique<PendingFile>(comparison_target, "the comparison log");
     }
+    if (!options.chart.empty()) chart = std::make_unique<PendingFile>(chart_target, "the chart");
   } catch (const OutputError& error) {
     std::cerr << error.what() << '\n';
     return 1;
@@ -110,6 +119,7 @@ int run(const Options& options) {
     if (comparison) {
       comparison->commit(made("the comparison log", [&] { return compare_log(record); }));
     }
+    if (chart) chart->commit(made("the chart", [&] { return make_chart(record, options); }));
   } catch (const std::exception& error) {
     std::cerr << failure_line(error) << '\n';
     return 1;

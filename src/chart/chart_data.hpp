@@ -1,0 +1,56 @@
+// What a chart shows, as plain numbers and words: made from the record of a run, drawn elsewhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/run_record.hpp"
+
+namespace tervanok {
+
+enum class ChartKind { Profiles, History, Map };
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+};
+
+struct ChartLine {
+  std::string label;         // empty: not in the legend
+  std::vector<double> x, y;  // a point that is not finite breaks the line there
+  Rgb colour;
+  bool dashed = false;
+  bool marks = false;  // a mark at every point
+  double width = 1.0;
+};
+
+// Cells of colour: column c spans x_edges[c] to x_edges[c + 1] and row r spans y_edges[r] to
+// y_edges[r + 1]; a value that is not a number leaves its cell blank.
+struct ChartMap {
+  std::vector<double> x_edges, y_edges;
+  std::vector<std::vector<double>> columns;  // columns[c][r]
+  double low = 0.0, high = 0.0;              // the ends of the colour scale
+  std::string scale_label;
+};
+
+struct ChartData {
+  std::string title, subtitle;
+  std::string x_label, y_label;
+  double x_min = 0.0, x_max = 1.0, y_min = 0.0, y_max = 1.0;
+  bool log_x = false;
+  std::vector<ChartLine> lines;
+  std::vector<ChartMap> maps;  // none, or the one map
+};
+
+struct ChartRequest {
+  ChartKind kind = ChartKind::Profiles;
+  std::vector<int> nodes;  // for History
+  bool compare = false;    // the exact solution, dashed beside the run
+};
+
+// The nodes that a history shows when none are asked for.
+std::vector<int> default_history_nodes();
+
+ChartData chart_data(const RunRecord& record, const ChartRequest& request);
+
+}  // namespace tervanok

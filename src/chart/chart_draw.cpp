@@ -1,0 +1,355 @@
+// A chart drawn as a file's bytes: PNG, SVG or PDF, axes, legend and text by PLplot on cairo.
+#include "chart/chart_draw.hpp"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <plplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "chart/clip.hpp"
+
+namespace tervanok {
+
+namespace {
+
+// The page in points: 10 by 7.5 inches, the 4:3 of the program's own screen. A PNG has 1.5
+// pixels a point.
+constexpr double PAGE_WIDTH = 720.0;
+constexpr double PAGE_HEIGHT = 540.0;
+constexpr double PNG_SCALE = 1.5;
+constexpr const char* DEVICE = "extcairo";
+constexpr const char* MARK = "\u2022";  // a bullet, the same on the chart and in its legend
+
+// Colour map 0's entries as this chart uses them; PLplot's own first sixteen are replaced.
+constexpr PLINT BACKGROUND = 0;
+constexpr PLINT INK = 1;
+constexpr PLINT FIRST_LINE_COLOUR = 2;
+constexpr PLINT MAX_LINE_COLOURS = 120;
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return out;
+}
+
+// PLplot reads '#' as the start of an escape; our texts have none of them.
+std::string plain(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    out += c;
+    if (c == '#') out += '#';
+  }
+  return out;
+}
+
+// Where an error inside PLplot ends up: PLplot would exit, so the one line is said here and the
+// process ends with the status of a file that cannot be written. No file is half-written then:
+// the chart's temporary is made only once its bytes are known.
+int on_plplot_exit(const char* message) {
+  std::fprintf(stderr, "tervanok: the chart cannot be drawn: PLplot: %s\n", message);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+
+// One PLplot stream drawing into the context, ended whatever happens.
+class PlotSession {
+ public:
+  explicit PlotSession(cairo_t* context) {
+    plsexit(on_plplot_exit);
+    plsdev(DEVICE);
+    plspage(72.0, 72.0, static_cast<PLINT>(PAGE_WIDTH), static_cast<PLINT>(PAGE_HEIGHT), 0, 0);
+    plscmap0n(FIRST_LINE_COLOUR + MAX_LINE_COLOURS);
+    plscol0(BACKGROUND, 255, 255, 255);
+    plscol0(INK, 0, 0, 0);
+    plinit();
+    pl_cmd(PLESC_DEVINIT, context);
+  }
+  ~PlotSession() { plend(); }
+  PlotSession(const PlotSession&) = delete;
+  PlotSession& operator=(const PlotSession&) = delete;
+};
+
+// The colour map's entry for a line's colour, added as lines come.
+class Palette {
+ public:
+  PLINT entry(Rgb c) {
+    for (std::size_t i = 0; i < colours_.size(); ++i) {
+      if (colours_[i].r == c.r && colours_[i].g == c.g && colours_[i].b == c.b) {
+        return FIRST_LINE_COLOUR + static_cast<PLINT>(i);
+      }
+    }
+    if (static_cast<PLINT>(colours_.size()) == MAX_LINE_COLOURS) return INK;
+    colours_.push_back(c);
+    const PLINT at = FIRST_LINE_COLOUR + static_cast<PLINT>(colours_.size() - 1);
+    plscol0(at, c.r, c.g, c.b);
+    return at;
+  }
+
+ private:
+  std::vector<Rgb> colours_;
+};
+
+double axis_x(const ChartData& data, double x) { return data.log_x ? std::log10(x) : x; }
+
+void draw_lines(const ChartData& data, const Box& box, Palette& palette) {
+  for (const ChartLine& line : data.lines) {
+    std::vector<double> x;
+    x.reserve(line.x.size());
+    for (const double v : line.x) x.push_back(axis_x(data, v));
+    plcol0(palette.entry(line.colour));
+    pllsty(line.dashed ? 3 : 1);
+    plwidth(line.width);
+    for (const Piece& piece : visible_pieces(x, line.y, box)) {
+      std::vector<PLFLT> px;
+      std::vector<PLFLT> py;
+      for (const auto& [a, b] : piece) {
+        px.push_back(a);
+        py.push_back(b);
+      }
+      if (px.size() > 1) plline(static_cast<PLINT>(px.size()), px.data(), py.data());
+      if (line.marks) plstring(static_cast<PLINT>(px.size()), px.data(), py.data(), MARK);
+    }
+  }
+  pllsty(1);
+  plwidth(1.0);
+}
+
+// Colour map 1 for temperatures: from near black through purple and red to pale yellow.
+void heat_colours() {
+  PLFLT at[] = {0.0, 0.25, 0.5, 0.75, 1.0};
+  PLFLT r[] = {0.0, 0.34, 0.74, 0.98, 0.99};
+  PLFLT g[] = {0.0, 0.06, 0.22, 0.56, 1.0};
+  PLFLT b[] = {0.02, 0.43, 0.33, 0.04, 0.64};
+  plscmap1l(1, 5, at, r, g, b, nullptr);
+}
+
+void draw_map(const ChartData& data, const ChartMap& map) {
+  heat_colours();
+  for (std::size_t c = 0; c < map.columns.size(); ++c) {
+    const double x0 = axis_x(data, map.x_edges[c]);
+    const double x1 = axis_x(data, map.x_edges[c + 1]);
+    for (std::size_t r = 0; r < map.columns[c].size(); ++r) {
+      const double value = map.columns[c][r];
+      if (std::isnan(value)) continue;
+      plcol1(std::clamp((value - map.low) / (map.high - map.low), 0.0, 1.0));
+      // Each cell a little larger than its share, so that no seam of background shows between
+      // cells where the drawing is smoothed.
+      const double pad_x = (x1 - x0) * 0.02;
+      const double pad_y = (map.y_edges[r + 1] - map.y_edges[r]) * 0.02;
+      PLFLT xs[] = {x0 - pad_x, x1 + pad_x, x1 + pad_x, x0 - pad_x};
+      PLFLT ys[] = {map.y_edges[r] - pad_y, map.y_edges[r] - pad_y, map.y_edges[r + 1] + pad_y,
+                    map.y_edges[r + 1] + pad_y};
+      plfill(4, xs, ys);
+    }
+  }
+  // Cells padded past the edge are covered again by the frame.
+  plcol0(INK);
+  plbox("bclnst", 0.0, 0, "bcnstv", 0.0, 0);
+
+  PLFLT colorbar_width = 0;
+  PLFLT colorbar_height = 0;
+  const char* axis_options[] = {"bcvtm"};
+  PLFLT ticks[] = {0.0};
+  PLINT sub_ticks[] = {0};
+  const std::string label = plain(map.scale_label);
+  const char* labels[] = {label.c_str()};
+  PLINT label_options[] = {PL_COLORBAR_LABEL_TOP};
+  constexpr PLINT STEPS = 91;
+  std::vector<PLFLT> scale;
+  scale.reserve(STEPS);
+  for (PLINT i = 0; i < STEPS; ++i)
+    scale.push_back(map.low + (map.high - map.low) * i / (STEPS - 1));
+  PLINT n_values[] = {STEPS};
+  const PLFLT* values[] = {scale.data()};
+  plcolorbar(&colorbar_width, &colorbar_height, PL_COLORBAR_GRADIENT,
+             PL_POSITION_RIGHT | PL_POSITION_OUTSIDE | PL_POSITION_VIEWPORT, 0.02, 0.0, 0.03, 1.0,
+             BACKGROUND, INK, 1, 0.0, 0.0, 0, 0.0, 1, label_options, labels, 1, axis_options, ticks,
+             sub_ticks, n_values, values);
+}
+
+void draw_legend(const ChartData& data, Palette& palette) {
+  std::vector<std::string> texts;
+  std::vector<PLINT> options, colours, styles, symbol_numbers;
+  std::vector<PLFLT> widths, symbol_scales;
+  bool dashed = false;
+  for (const ChartLine& line : data.lines) {
+    dashed = dashed || line.dashed;
+    if (line.label.empty()) continue;
+    texts.push_back(plain(line.label));
+    options.push_back(PL_LEGEND_LINE | (line.marks ? PL_LEGEND_SYMBOL : 0));
+    colours.push_back(palette.entry(line.colour));
+    styles.push_back(1);
+    widths.push_back(line.width);
+    symbol_numbers.push_back(1);
+    symbol_scales.push_back(1.0);
+  }
+  if (dashed) {
+    texts.emplace_back("exact solution");
+    options.push_back(PL_LEGEND_LINE);
+    colours.push_back(INK);
+    styles.push_back(3);
+    widths.push_back(1.0);
+    symbol_numbers.push_back(1);
+    symbol_scales.push_back(1.0);
+  }
+  if (texts.empty()) return;
+  const auto count = static_cast<PLINT>(texts.size());
+  std::vector<const char*> text_pointers;
+  text_pointers.reserve(texts.size());
+  for (const std::string& t : texts) text_pointers.push_back(t.c_str());
+  const std::vector<PLINT> text_colours(texts.size(), INK);
+  const std::vector<const char*> symbols(texts.size(), MARK);
+  const PLINT rows = std::min<PLINT>(count, 18);
+  const PLINT columns = (count + rows - 1) / rows;
+  PLFLT width = 0;
+  PLFLT height = 0;
+  pllegend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
+           PL_POSITION_RIGHT | PL_POSITION_OUTSIDE | PL_POSITION_VIEWPORT, 0.02, 0.0, 0.05,
+           BACKGROUND, INK, 1, rows, columns, count, options.data(), 0.5, 0.55, 1.6, 0.0,
+           text_colours.data(), text_pointers.data(), nullptr, nullptr, nullptr, nullptr,
+           colours.data(), styles.data(), widths.data(), colours.data(), symbol_scales.data(),
+           symbol_numbers.data(), symbols.data());
+}
+
+void draw(const ChartData& data) {
+  Palette palette;
+  pladv(0);
+  // Room on the right for the legend or the colour scale.
+  std::size_t labelled = 0;
+  for (const ChartLine& line : data.lines) labelled += line.label.empty() ? 0 : 1;
+  const double right = data.maps.empty() ? (labelled > 18 ? 0.63 : 0.78) : 0.82;
+  plvpor(0.1, right, 0.11, 0.86);
+  const Box box{axis_x(data, data.x_min), axis_x(data, data.x_max), data.y_min, data.y_max};
+  plwind(box.x_min, box.x_max, box.y_min, box.y_max);
+  plcol0(INK);
+  plschr(0.0, 0.9);
+  if (!data.maps.empty()) {
+    draw_map(data, data.maps.front());
+  } else {
+    plbox(data.log_x ? "bclnst" : "bcnst", 0.0, 0, "bcnstv", 0.0, 0);
+  }
+  pllab(plain(data.x_label).c_str(), plain(data.y_label).c_str(), "");
+  plschr(0.0, 1.0);
+  plmtex("t", 3.2, 0.5, 0.5, plain(data.title).c_str());
+  plschr(0.0, 0.8);
+  plmtex("t", 1.6, 0.5, 0.5, plain(data.subtitle).c_str());
+  plschr(0.0, 0.9);
+  draw_lines(data, box, palette);
+  if (data.maps.empty()) {
+    plcol0(INK);
+    plbox(data.log_x ? "bclst" : "bcst", 0.0, 0, "bcstv", 0.0, 0);
+    draw_legend(data, palette);
+  }
+}
+
+}  // namespace
+
+std::optional<ChartFormat> chart_format_for(std::string_view path) {
+  const std::string name = lower(path);
+  const auto ends = [&name](std::string_view end) {
+    return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+  };
+  if (ends(".png")) return ChartFormat::Png;
+  if (ends(".svg")) return ChartFormat::Svg;
+  if (ends(".pdf")) return ChartFormat::Pdf;
+  return std::nullopt;
+}
+
+std::string charts_unavailable() {
+  // Asking PLplot for a device it has not got would make it ask on the terminal for another.
+  constexpr int MAX_DEVICES = 128;
+  const char* menu[MAX_DEVICES] = {};
+  const char* names[MAX_DEVICES] = {};
+  const char** menu_pointer = menu;
+  const char** name_pointer = names;
+  int count = MAX_DEVICES;
+  plgDevs(&menu_pointer, &name_pointer, &count);
+  for (int i = 0; i < count && i < MAX_DEVICES; ++i) {
+    if (names[i] != nullptr && std::string_view(names[i]) == DEVICE) return {};
+  }
+  return "tervanok: charts need PLplot's cairo driver, which is not installed (Debian: "
+         "plplot-driver-cairo)";
+}
+
+std::string draw_chart(const ChartData& data, ChartFormat format) {
+  std::string bytes;
+  Surface surface;
+  switch (format) {
+    case ChartFormat::Png:
+      surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
+                                               static_cast<int>(PAGE_WIDTH * PNG_SCALE),
+                                               static_cast<int>(PAGE_HEIGHT * PNG_SCALE)));
+      break;
+    case ChartFormat::Svg:
+      surface.reset(cairo_svg_surface_create_for_stream(append, &bytes, PAGE_WIDTH, PAGE_HEIGHT));
+      break;
+    case ChartFormat::Pdf:
+      surface.reset(cairo_pdf_surface_create_for_stream(append, &bytes, PAGE_WIDTH, PAGE_HEIGHT));
+      // Left alone, cairo writes the time the file was made; an empty date writes none, so that
+      // the same run gives the same file.
+      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, "");
+      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "tervanok");
+      break;
+  }
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    throw std::runtime_error(
+        "cannot make the chart's surface: " +
+        std::string(cairo_status_to_string(cairo_surface_status(surface.get()))));
+  }
+  {
+    const Context context(cairo_create(surface.get()));
+    if (format == ChartFormat::Png) cairo_scale(context.get(), PNG_SCALE, PNG_SCALE);
+    cairo_set_source_rgb(context.get(), 1.0, 1.0, 1.0);
+    cairo_paint(context.get());
+    const PlotSession session(context.get());
+    draw(data);
+  }
+  if (format == ChartFormat::Png) {
+    cairo_surface_flush(surface.get());
+    if (cairo_surface_write_to_png_stream(surface.get(), append, &bytes) != CAIRO_STATUS_SUCCESS) {
+      throw std::runtime_error("cannot encode the chart as PNG");
+    }
+  }
+  cairo_surface_finish(surface.get());
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    throw std::runtime_error(
+        "cannot finish the chart: " +
+        std::string(cairo_status_to_string(cairo_surface_status(surface.get()))));
+  }
+  return bytes;
+}
+
+}  // namespace tervanok
+
+#ifdef TERVANOK_LEAK_CHECKED
+// In the sanitizer build: fontconfig's caches under pango, and libltdl's under PLplot's drivers,
+// are lost to the leak check once PLplot unloads its cairo driver at the end of a chart. They
+// are the libraries' own, kept for the life of the process; what our code leaks is still found.
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
+  return "leak:libfontconfig.so\nleak:libltdl.so\nleak:libcairo.so\nleak:libpango\n";
+}
+extern "C" const char* __lsan_default_options() {  // NOLINT(bugprone-reserved-identifier)
+  return "print_suppressions=0";
+}
+#endif

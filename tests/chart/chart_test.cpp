@@ -1,0 +1,234 @@
+// Charts: their data against the profile log of the same run, the clipping of lines gone past any
+// range, and the files drawn from them, the same bytes for the same run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/analytic.hpp"
+#include "app/run_watch.hpp"
+#include "chart/chart_data.hpp"
+#include "chart/chart_draw.hpp"
+#include "chart/clip.hpp"
+#include "console/script/script_frontend.hpp"
+#include "driver/run.hpp"
+#include "support/test_console.hpp"
+
+namespace tervanok {
+namespace {
+
+struct LoggedRun {
+  RunRecord record;
+  std::vector<std::vector<std::string>> rows;  // the profile log's rows, batch 0 first
+};
+
+// The run in this process, keeping both its profile log and its record.
+LoggedRun run_logged(const std::string& keys, int stop_after, float k = ORIGINAL_DIFFUSION_NUMBER) {
+  LoggedRun run;
+  ScriptFrontend frontend;
+  Console console(frontend);
+  testing::type(console, keys);
+  std::string log;
+  RunWatch watch(
+      console, [&log](std::string_view row) { log += row; }, stop_after, &run.record);
+  testing::run_to_end([&] { run_program(console, watch, k); });
+  std::stringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    std::stringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    run.rows.push_back(fields);
+  }
+  return run;
+}
+
+const std::string HANDOUT_KEYS =
+    "f9f0" + std::string(33, '0') + std::string(34, '5') + std::string(33, '0');
+const std::string TYPICAL_KEYS = "f9i" + std::string(100, '0');
+
+float logged(const std::string& field) { return std::strtof(field.c_str(), nullptr); }
+
+TEST(ChartData, ProfilesAreTheLoggedTracesAcrossTheWall) {
+  const LoggedRun run = run_logged(HANDOUT_KEYS, 5);
+  ASSERT_EQ(run.rows.size(), 6U);  // the keyed-in profile, five batches
+  for (const bool compare : {false, true}) {
+    ChartRequest request;
+    request.compare = compare;
+    const ChartData data = chart_data(run.record, request);
+    std::size_t trace = 0;
+    for (const ChartLine& line : data.lines) {
+      if (line.dashed) continue;
+      const auto& row = run.rows[trace];
+      ASSERT_EQ(line.x.size(), NODE_COUNT);
+      for (std::size_t j = 0; j < NODE_COUNT; ++j) {
+        EXPECT_EQ(line.x[j], static_cast<double>(j));
+        EXPECT_EQ(static_cast<float>(line.y[j]), logged(row[j + 2])) << trace << " " << j;
+      }
+      const long steps = std::stol(row[1]);
+      if (trace == 0) {
+        EXPECT_EQ(line.label, "keyed in");
+      } else {
+        char fo[32];
+        std::snprintf(fo, sizeof fo, "%.3g", fourier_number(0.4f, steps));
+        EXPECT_EQ(line.label, row[0] + ": Fo " + fo);
+      }
+      ++trace;
+    }
+    EXPECT_EQ(trace, 6U);
+    // Beside each batch's trace, the exact solution at its time.
+    std::size_t dashed = 0;
+    for (const ChartLine& line : data.lines) dashed += line.dashed;
+    EXPECT_EQ(dashed, compare ? 5U : 0U);
+    EXPECT_EQ(data.title, "Left fixed at 900, right fixed at 0; K = 0.4");
+    EXPECT_EQ(data.subtitle.rfind("5 batches, 73 steps, Fo 0.00286", 0), 0U) << data.subtitle;
+  }
+}
+
+TEST(ChartData, AHistoryIsEachNodeBatchByBatch) {
+  const LoggedRun run = run_logged(TYPICAL_KEYS, 9);
+  ChartRequest request;
+  request.kind = ChartKind::History;
+  request.nodes = {0, 37, 101};
+  const ChartData data = chart_data(run.record, request);
+  ASSERT_EQ(data.lines.size(), 3U);
+  EXPECT_TRUE(data.log_x);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const ChartLine& line = data.lines[i];
+    EXPECT_EQ(line.label, "node " + std::to_string(request.nodes[i]));
+    ASSERT_EQ(line.y.size(), run.rows.size());
+    for (std::size_t r = 0; r < run.rows.size(); ++r) {
+      const auto& row = run.rows[r];
+      EXPECT_EQ(static_cast<float>(line.y[r]),
+                logged(row[static_cast<std::size_t>(request.nodes[i]) + 2]));
+      // Time 0 cannot stand on a log scale: the keyed-in value stands at the left edge.
+      const long steps = std::stol(row[1]);
+      EXPECT_DOUBLE_EQ(line.x[r], steps == 0 ? data.x_min : fourier_number(0.4f, steps));
+    }
+  }
+  EXPECT_LT(data.x_min, data.lines[0].x[1]);
+  EXPECT_GT(data.x_max, data.lines[0].x.back());
+  // Left out, the nodes are the chart's own choice.
+  request.nodes.clear();
+  EXPECT_EQ(chart_data(run.record, request).lines.size(), default_history_nodes().size());
+}
+
+TEST(ChartData, AMapHasAColumnForEachBatchAndARowForEachNode) {
+  const LoggedRun run = run_logged(TYPICAL_KEYS, 0, 0.6f);
+  ChartRequest request;
+  request.kind = ChartKind::Map;
+  const ChartData data = chart_data(run.record, request);
+  ASSERT_EQ(data.maps.size(), 1U);
+  const ChartMap& map = data.maps.front();
+  ASSERT_EQ(map.columns.size(), 32U);
+  ASSERT_EQ(map.x_edges.size(), 33U);
+  ASSERT_EQ(map.y_edges.size(), NODE_COUNT + 1);
+  EXPECT_EQ(map.y_edges.front(), 0.0);
+  EXPECT_EQ(map.y_edges.back(), 101.0);
+  bool blank = false;
+  for (std::size_t c = 0; c < map.columns.size(); ++c) {
+    const auto& row = run.rows[c + 1];  // batch c + 1
+    const double fo = fourier_number(0.6f, std::stol(row[1]));
+    EXPECT_LT(map.x_edges[c], fo);
+    EXPECT_GT(map.x_edges[c + 1], fo);
+    for (std::size_t j = 0; j < NODE_COUNT; ++j) {
+      const float t = logged(row[j + 2]);
+      if (std::isnan(t)) {
+        blank = true;
+        EXPECT_TRUE(std::isnan(map.columns[c][j]));
+      } else {
+        EXPECT_EQ(static_cast<float>(map.columns[c][j]), t);
+      }
+    }
+  }
+  // The unstable run's NaNs leave their cells blank.
+  EXPECT_TRUE(blank);
+  EXPECT_NE(data.title.find("K = 0.6, NOT the original 0.4"), std::string::npos) << data.title;
+}
+
+TEST(Clip, KeepsWhatIsInsideTheBoxAndCutsTheRest) {
+  const Box box{0, 10, 0, 10};
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  using Points = std::vector<std::pair<double, double>>;
+  struct Case {
+    const char* name;
+    std::vector<double> x, y;
+    std::vector<Points> pieces;
+  };
+  const Case cases[] = {
+      {"inside", {1, 2, 3}, {1, 5, 2}, {{{1, 1}, {2, 5}, {3, 2}}}},
+      {"over the top and back", {0, 2, 4}, {5, 15, 5}, {{{0, 5}, {1, 10}}, {{3, 10}, {4, 5}}}},
+      {"from far below", {0, 1}, {-3.4e38, 5}, {{{1 - 5 / (3.4e38 + 5), 0}, {1, 5}}}},
+      {"wholly outside", {1, 2}, {20, 30}, {}},
+      {"broken by NaN", {1, 2, 3, 4}, {1, nan, 3, 4}, {{{1, 1}}, {{3, 3}, {4, 4}}}},
+      {"broken by infinity", {1, 2, 3}, {1, 2, inf}, {{{1, 1}, {2, 2}}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Piece> pieces = visible_pieces(c.x, c.y, box);
+    ASSERT_EQ(pieces.size(), c.pieces.size()) << c.name;
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+      ASSERT_EQ(pieces[p].size(), c.pieces[p].size()) << c.name << " " << p;
+      for (std::size_t i = 0; i < pieces[p].size(); ++i) {
+        EXPECT_NEAR(pieces[p][i].first, c.pieces[p][i].first, 1e-9) << c.name;
+        EXPECT_NEAR(pieces[p][i].second, c.pieces[p][i].second, 1e-9) << c.name;
+      }
+    }
+  }
+}
+
+// The files' own marks; that the same run gives the same bytes is a test of the program itself,
+// whose each run draws one chart.
+TEST(ChartFile, EachFormatIsWhatItsNameSays) {
+  ASSERT_EQ(charts_unavailable(), "");
+  const LoggedRun run = run_logged(HANDOUT_KEYS, 3);
+  for (const ChartKind kind : {ChartKind::Profiles, ChartKind::History, ChartKind::Map}) {
+    ChartRequest request;
+    request.kind = kind;
+    request.compare = kind != ChartKind::Map;
+    const ChartData data = chart_data(run.record, request);
+    for (const ChartFormat format : {ChartFormat::Png, ChartFormat::Svg, ChartFormat::Pdf}) {
+      const std::string first = draw_chart(data, format);
+      const std::string start = first.substr(0, 8);
+      switch (format) {
+        case ChartFormat::Png:
+          EXPECT_EQ(start, "\x89PNG\r\n\x1a\n");
+          break;
+        case ChartFormat::Svg:
+          EXPECT_EQ(start.substr(0, 5), "<?xml");
+          break;
+        case ChartFormat::Pdf:
+          EXPECT_EQ(start.substr(0, 5), "%PDF-");
+          // No date of its own, which would differ from run to run.
+          EXPECT_EQ(first.find("CreationDate"), std::string::npos);
+          break;
+      }
+    }
+  }
+}
+
+TEST(ChartFile, AnUnstableRunDrawsEveryKindInEveryFormat) {
+  const LoggedRun run = run_logged(TYPICAL_KEYS, 0, 1.0f);
+  for (const ChartKind kind : {ChartKind::Profiles, ChartKind::History, ChartKind::Map}) {
+    ChartRequest request;
+    request.kind = kind;
+    request.compare = kind != ChartKind::Map;
+    for (const ChartFormat format : {ChartFormat::Png, ChartFormat::Svg, ChartFormat::Pdf}) {
+      EXPECT_FALSE(draw_chart(chart_data(run.record, request), format).empty());
+    }
+  }
+}
+
+TEST(ChartFile, TheFormatIsTheNamesEnding) {
+  EXPECT_EQ(chart_format_for("a.png"), ChartFormat::Png);
+  EXPECT_EQ(chart_format_for("dir.x/A.SVG"), ChartFormat::Svg);
+  EXPECT_EQ(chart_format_for("handout.Pdf"), ChartFormat::Pdf);
+  EXPECT_EQ(chart_format_for("a.jpg"), std::nullopt);
+  EXPECT_EQ(chart_format_for(".png"), std::nullopt);
+  EXPECT_EQ(chart_format_for("png"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tervanok

@@ -101,4 +101,41 @@ Key pc_alt_key(unsigned char c) {
   return Key();
 }
 
+Key pc_ctrl_key(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return C(static_cast<unsigned char>(c - 'a' + 1));
+  if (c >= 'A' && c <= 'Z') return C(static_cast<unsigned char>(c - 'A' + 1));
+  switch (c) {
+    case ' ':
+      return C(' ');
+    case '[':
+    case '{':
+      return C(27);
+    case '\\':
+    case '|':
+      return C(28);
+    case ']':
+    case '}':
+      return C(29);
+    case '6':
+    case '^':
+      return C(30);
+    case '-':
+    case '_':
+      return C(31);
+    case '2':
+    case '@':
+      return X(3);
+    default:
+      return Key();
+  }
+}
+
+Key pc_key_with_character(bool ctrl, bool alt, unsigned char typed, unsigned char us_place) {
+  if (ctrl == alt) return Key();
+  Key (*const with)(unsigned char) = ctrl ? pc_ctrl_key : pc_alt_key;
+  const Key key = typed != 0 ? with(typed) : Key();
+  if (!key.empty() || us_place == 0) return key;
+  return with(us_place);
+}
+
 }  // namespace tervanok

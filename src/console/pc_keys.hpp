@@ -55,4 +55,17 @@ Key pc_key(PcKey key, PcModifier modifier);
 // the PC gives with Alt.
 Key pc_alt_key(unsigned char c);
 
+// Ctrl with a character: Ctrl+A to Ctrl+Z (either case) 1 to 26; with [ \ ] 6 - (or the { | } ^ _
+// above them) 27 to 31; with 2 (or @) the NUL character, which came as the extended key 3; a
+// plain space for Ctrl+Space. Empty for a character that no key of the PC gives with Ctrl.
+Key pc_ctrl_key(unsigned char c);
+
+// Ctrl or Alt with a key that types a character, the one rule of every front end: the PC's key
+// for the character that the user's layout types (`typed`; 0 when it is not ASCII), or, where
+// that character has none with the modifier, for `us_place`, the character of the key in the
+// same place on the PC's US keyboard (0 when the front end cannot say; a terminal sends only
+// what the layout typed). Ctrl and Alt together give nothing, as on the PC, and so does neither
+// (the character is then only itself).
+Key pc_key_with_character(bool ctrl, bool alt, unsigned char typed, unsigned char us_place);
+
 }  // namespace tervanok

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "console/browser/browser_keys.hpp"
 #include "console/screen_image.hpp"
 
 namespace tervanok {
@@ -89,3 +90,11 @@ InputWait BrowserFrontend::wait_for_input(KeyQueue& keys, Clock::time_point dead
 void BrowserFrontend::sound_bell() { page_bell(); }
 
 }  // namespace tervanok
+
+// The page hands every keydown event to the program's own key table, the one that the window and
+// the terminal read by too; the page queues what comes back as it is (see browser_key_number).
+extern "C" EMSCRIPTEN_KEEPALIVE int tervanok_page_key(const char* key, const char* code,
+                                                      int flags) {
+  return tervanok::browser_key_number(
+      tervanok::key_for_browser_event(tervanok::browser_key_event(key, code, flags)));
+}

@@ -97,6 +97,8 @@ Key alt_key(unsigned char c) {
   if (c == 0x7F || c == 0x08) return pc_key(PcKey::Backspace, PcModifier::Alt);
   if (c == '\r') return pc_key(PcKey::Enter, PcModifier::Alt);
   if (c == '\t') return pc_key(PcKey::Tab, PcModifier::Alt);
+  // Esc and a control character: Ctrl and Alt with a character, which gave nothing on the PC.
+  if (c < 0x20) return Key();
   const Key key = pc_alt_key(c);
   return key.empty() ? UNKNOWN : key;
 }

@@ -64,33 +64,24 @@ constexpr std::array<SDL_Keycode, 15> SILENT_KEYS = {
     SDLK_PAUSE,  SDLK_NUMLOCKCLEAR, SDLK_SCROLLLOCK, SDLK_PRINTSCREEN, SDLK_SYSREQ,
 };
 
-Key with_ctrl(SDL_Keycode sym) {
-  if (sym >= SDLK_a && sym <= SDLK_z)
-    return character(static_cast<unsigned char>(sym - SDLK_a + 1));
-  switch (sym) {
-    case SDLK_LEFTBRACKET:
-      return character(27);
-    case SDLK_BACKSLASH:
-      return character(28);
-    case SDLK_RIGHTBRACKET:
-      return character(29);
-    case SDLK_6:
-      return character(30);
-    case SDLK_MINUS:
-      return character(31);
-    case SDLK_2:
-      return extended(3);  // Ctrl+@, the NUL character, came as an extended key
-    default:
-      return Key();
+// The character of the key in this place on the PC's US keyboard; 0 when it has none.
+unsigned char us_character(SDL_Scancode place) {
+  if (place >= SDL_SCANCODE_A && place <= SDL_SCANCODE_Z) {
+    return static_cast<unsigned char>('a' + (place - SDL_SCANCODE_A));
   }
-}
-
-// Alt with a letter, a digit, '-' or '=' is the PC's key for it; Alt with another sign is left
-// to the text. Their SDL keys are their characters.
-Key with_alt(SDL_Keycode sym) {
-  const bool has_code = (sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9) ||
-                        sym == SDLK_MINUS || sym == SDLK_EQUALS;
-  return has_code ? pc_alt_key(static_cast<unsigned char>(sym)) : Key();
+  if (place >= SDL_SCANCODE_1 && place <= SDL_SCANCODE_9) {
+    return static_cast<unsigned char>('1' + (place - SDL_SCANCODE_1));
+  }
+  if (place == SDL_SCANCODE_0) return '0';
+  if (place == SDL_SCANCODE_SPACE) return ' ';
+  // SDL numbers the sign keys in a row, from Minus to Slash; one in the middle is not on the
+  // US keyboard.
+  constexpr std::array<char, 12> SIGNS = {'-', '=',  '[', ']', '\\', 0,
+                                          ';', '\'', '`', ',', '.',  '/'};
+  if (place >= SDL_SCANCODE_MINUS && place <= SDL_SCANCODE_SLASH) {
+    return static_cast<unsigned char>(SIGNS[static_cast<std::size_t>(place - SDL_SCANCODE_MINUS)]);
+  }
+  return 0;
 }
 
 // Keypad keys other than the navigation block type their character as text: the digits with
@@ -137,9 +128,8 @@ Key key_for_key_down(const SDL_Keysym& keysym) {
   if ((sym & SDLK_SCANCODE_MASK) == 0) {
     // A key that types a character: its text says which, unless Ctrl or Alt makes it a key of
     // its own. With both held the PC gave nothing, and so does the text.
-    if (alt && !ctrl) return with_alt(sym);
-    if (ctrl && !alt) return with_ctrl(sym);
-    return Key();
+    const auto typed = static_cast<unsigned char>(sym < 0x80 ? sym : 0);
+    return pc_key_with_character(ctrl, alt, typed, us_character(keysym.scancode));
   }
   if (is_keypad(sym)) return Key();
   return extended(0);

@@ -80,7 +80,7 @@ TEST(WindowKeys, KeyEventsNameTheConsolesKeysAndLeaveCharactersToTheText) {
       {SDLK_m, KMOD_LALT, Key::extended(50)},
       {SDLK_1, KMOD_LALT, Key::extended(120)},
       {SDLK_a, KMOD_LCTRL | KMOD_LALT, none},
-      {SDLK_COMMA, KMOD_LALT, none},  // no key of its own: the text's comma
+      {SDLK_COMMA, KMOD_LALT, Key::extended(51)},  // the Alt code of its key, as everywhere
       // Keys that give nothing, and keys the console has no name for.
       {SDLK_LSHIFT, KMOD_LSHIFT, none},
       {SDLK_RCTRL, KMOD_RCTRL, none},

@@ -7,7 +7,7 @@
 // stop-after, pace and diffusion-number (a lesson's departure from the original) as the options
 // of those names. Any other parameter is ignored.
 import createTervanok from "./tervanok.js";
-import { keyFromEvent, character } from "./keys.js";
+import { keyFromEvent } from "./keys.js";
 import { createProfileEditor } from "./profile_editor.js";
 
 const canvas = document.getElementById("screen");
@@ -43,9 +43,10 @@ const editor = createProfileEditor(document.getElementById("profile"), () => {
 });
 document.body.dataset.profile = editor.digits();
 
-// Every key goes to the program the same way, from the keyboard or from the keypad.
+// Every key goes to the program the same way, from the keyboard or from the keypad: a
+// character's code, or 256 plus an extended key's scan code.
 function sendKey(key) {
-  keys.push(key.extended ? 256 + key.code : key.code);
+  keys.push(key);
 }
 
 // Where the sweep is: before (the editor's profile can still be typed into it), during, after.
@@ -193,13 +194,41 @@ const page = {
   },
 };
 
+// The module: emscripten fills this object in with the program's runtime and exports.
+let ready = false;
+const asked = commandLine(location.search);
+const program = {
+  page,
+  arguments: asked.args,
+  onRuntimeInitialized() {
+    ready = true;
+  },
+};
+
+// The program reads every keydown event by its own key table, once its runtime is up; until then
+// (the first moments of loading) nothing reaches it.
+// The call is made by hand: ccall would wait for the program's own sleep to end.
+function tableKey(key, code, flags) {
+  const keySize = program.lengthBytesUTF8(key) + 1;
+  const codeSize = program.lengthBytesUTF8(code) + 1;
+  const at = program._malloc(keySize + codeSize);
+  if (!at) return -1;
+  try {
+    program.stringToUTF8(key, at, keySize);
+    program.stringToUTF8(code, at + keySize, codeSize);
+    return program._tervanok_page_key(at, at + keySize, flags);
+  } finally {
+    program._free(at);
+  }
+}
+
 document.addEventListener("keydown", (event) => {
-  if (!running) return;
+  if (!running || !ready) return;
   // A focused button keeps its own Enter and Space.
   if (event.target instanceof HTMLButtonElement && (event.key === "Enter" || event.key === " ")) return;
   wakeAudio();
-  const key = keyFromEvent(event);
-  if (!key) return;
+  const key = keyFromEvent(event, tableKey);
+  if (key === null) return;
   event.preventDefault();
   sendKey(key);
 });
@@ -230,7 +259,7 @@ for (const button of keypad.querySelectorAll("button[data-key]")) {
   button.addEventListener("click", afterClick(() => {
     if (!running) return;
     wakeAudio();
-    sendKey(character(Number(button.dataset.key)));
+    sendKey(Number(button.dataset.key));
   }));
 }
 function keypadShown(on) {
@@ -248,11 +277,10 @@ window.addEventListener("pagehide", () => {
 
 running = true;
 canvas.focus();
-const asked = commandLine(location.search);
 if (asked.error) {
   page.failed(asked.error);
 } else {
-  createTervanok({ page, arguments: asked.args }).catch((error) => {
+  createTervanok(program).catch((error) => {
     page.failed(`The program could not start here: ${error}`);
   });
 }

@@ -53,7 +53,7 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
       }
       if (options.status) {
         watch.show_status_with(
-            [&frontend](const RunProgress& now) { frontend.show_status(status_text(now)); });
+            [&frontend](const RunProgress& now) { frontend.show_status(shown_status(now)); });
       }
       frontend.show_status("");
       try {

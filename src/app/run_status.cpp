@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace tervanok {
 
@@ -54,6 +55,21 @@ std::string status_text(const RunProgress& progress) {
              "t = " + time_text(progress.steps, progress.diffusion_number) + " (K\u00B7steps)";
   }
   return {};
+}
+
+std::string shown_status(const RunProgress& progress) {
+  std::string text = status_text(progress);
+  constexpr float ORIGINAL_K = 0.4f;
+  if (progress.phase == RunPhase::Questions || progress.diffusion_number == ORIGINAL_K) {
+    return text;
+  }
+  // The fewest digits that read back as the same single: as the lesson most likely wrote it.
+  char k[32] = "";
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(k, sizeof k, "%.*g", digits, static_cast<double>(progress.diffusion_number));
+    if (std::strtof(k, nullptr) == progress.diffusion_number) break;
+  }
+  return text + (text.empty() ? "" : DOT) + "K = " + k + ", not the original 0.4";
 }
 
 std::string end_text(EndReason reason, const RunProgress& progress) {

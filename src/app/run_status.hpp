@@ -27,6 +27,11 @@ struct RunProgress {
 // the steps times the diffusion number K; empty before the sweep. UTF-8.
 std::string status_text(const RunProgress& progress);
 
+// The status line as it is shown: status_text, and after it, when the run steps with a diffusion
+// number of its own, "K = 0.6, not the original 0.4", since the run is then no longer the
+// original program's.
+std::string shown_status(const RunProgress& progress);
+
 // How the run ended, as one line: "Stopped by a key after batch 12 (595 steps)", "Ended with
 // Overflow after batch 32 (118046 steps)" and the like.
 std::string end_text(EndReason reason, const RunProgress& progress);

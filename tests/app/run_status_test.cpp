@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace tervanok {
@@ -31,6 +32,32 @@ TEST(RunStatus, SaysTheNodeOfTheSweepThenTheBatchTheStepsAndTheTime) {
       {{RunPhase::Batches, 0, 3, 32, 0.25f}, "batch 3 \u00B7 32 steps \u00B7 t = 8 (K\u00B7steps)"},
   };
   for (const Case& c : cases) EXPECT_EQ(status_text(c.progress), c.text);
+}
+
+TEST(RunStatus, AnotherDiffusionNumberIsMarkedAsNotTheOriginal) {
+  struct Case {
+    RunProgress progress;
+    std::string text;
+  };
+  const Case cases[] = {
+      {traced(12, 595), "batch 12 \u00B7 595 steps \u00B7 t = 238 (K\u00B7steps)"},
+      {sweep_at(37), "node 37 of 100"},
+      {{RunPhase::Sweep, 37, 0, 0, 0.6f}, "node 37 of 100 \u00B7 K = 0.6, not the original 0.4"},
+      {{RunPhase::Batches, 0, 3, 32, 0.25f},
+       "batch 3 \u00B7 32 steps \u00B7 t = 8 (K\u00B7steps) \u00B7 K = 0.25, not the original 0.4"},
+      {{RunPhase::Batches, 0, 1, 8, 1.0f},
+       "batch 1 \u00B7 8 steps \u00B7 t = 8 (K\u00B7steps) \u00B7 K = 1, not the original 0.4"},
+      // Before the sweep the run has not set its diffusion number yet.
+      {{RunPhase::Questions, 0, 0, 0, 0.0f}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shown_status(c.progress), c.text);
+    // An 80-column terminal shows it whole: count the characters, not the bytes of UTF-8.
+    const auto characters = std::count_if(c.text.begin(), c.text.end(), [](char b) {
+      return (static_cast<unsigned char>(b) & 0xC0) != 0x80;
+    });
+    EXPECT_LE(characters, 80) << c.text;
+  }
 }
 
 TEST(RunStatus, EndLinesForEachWayARunEnds) {

@@ -3,7 +3,6 @@
 
 #include <cfloat>
 #include <cstdint>
-#include <limits>
 
 namespace tervanok {
 namespace {
@@ -38,28 +37,27 @@ T at_run_time(T value) {
 
 int certify_interior_pairs(const float* temp, float* next, float k, std::uint8_t* redo) {
   const double k_wide = k;
+  const double k_size = k_wide < 0 ? -k_wide : k_wide;
   const Doubles kv = {k_wide, k_wide};
-  // The bound's factors, 2^-49 and 4 |K| 2^-49, exact as scalings by powers of two.
-  const double k_scale = 0x1p-47 * (k_wide < 0 ? -k_wide : k_wide);
-  const Doubles k_bound = {k_scale, k_scale};
-  const Doubles t_bound = {0x1p-49, 0x1p-49};
-  const double infinity = std::numeric_limits<double>::infinity();
-  const Doubles limit = {infinity, infinity};
+  // The bound's factors, as in the argument in certified_step.hpp.
+  const Doubles k_bound = {0x1p-47 * k_size, 0x1p-47 * k_size};
+  const double t_factor = 0x1p-46 * k_size + 0x1p-49;
+  const Doubles t_bound = {t_factor, t_factor};
   int redone = 0;
   for (int i = 1; i < static_cast<int>(NODE_COUNT) - 1; i += 2) {
     const Doubles l = load_pair(temp + i - 1);
     const Doubles t = load_pair(temp + i);
     const Doubles r = load_pair(temp + i + 1);
     const Doubles y = t + (l + (r - (t + t))) * kv;
-    const Doubles a = (magnitude(l) + magnitude(r)) + magnitude(t + t);
-    const Doubles e = magnitude(t) * t_bound + k_bound * a;
+    const Doubles e = k_bound * (magnitude(l) + magnitude(r)) + t_bound * magnitude(t);
     const Singles lo = __builtin_convertvector(y - e, Singles);
     const Singles hi = __builtin_convertvector(y + e, Singles);
     std::memcpy(next + i, &lo, sizeof lo);
-    const SingleLanes same = reinterpret_cast<SingleLanes>(lo) == reinterpret_cast<SingleLanes>(hi);
-    const Lanes finite = e < limit;
+    // The same bits (so no zero of doubtful sign) and equal as numbers (so no NaN).
+    const SingleLanes same =
+        (reinterpret_cast<SingleLanes>(lo) == reinterpret_cast<SingleLanes>(hi)) & (lo == hi);
     for (int lane = 0; lane < 2; ++lane) {
-      if (!(same[lane] && finite[lane])) [[unlikely]]
+      if (same[lane] == 0) [[unlikely]]
         redo[redone++] = static_cast<std::uint8_t>(i + lane);
     }
   }

@@ -26,20 +26,22 @@ namespace tervanok {
 // multiply-add only drops a term. With w = 2^-53 for y and 2^-64 for X:
 //     |X - y| <= B = 2^-52 (|t| + 4 |K| A).
 //
-// Certificate. The kernels compute e = 2^-49 |t| + (2^-47 |K|) A in doubles; the two scalings are
-// exact, and each of the three other roundings loses at most a factor (1 - 2^-53) of a sum of
-// non-negative terms, so e >= 7.99 B. As |y| <= (1 + 2^-52) 2^52 B, half an ulp of y - e or y + e
-// is below e / 15, so the rounded ends lo = y - e and hi = y + e still hold X strictly inside (lo <
-// y - B <= X <= y + B < hi) whenever e > 0; when e = 0, B = 0 and X = y, zero's sign included (both
-// arithmetics follow the same rules for it). Rounding to a single is monotone: when lo and hi round
-// to the same single, bit for bit, X rounds to it too, and that is the stored value. A tie at the
-// store, a node on a midpoint beside tiny neighbours, a zero whose sign is in doubt: lo and hi
-// round apart, and the node is redone.
+// Certificate. The kernels compute e = (2^-47 |K|) (|l| + |r|) + (2^-46 |K| + 2^-49) |t|, which
+// is 2^-49 (|t| + 4 |K| A) = 8 B without rounding; 2^-47 |K| is exact, and the other roundings
+// (at most five, each of a sum or product of non-negative terms) lose at most a factor
+// (1 - 2^-53) each, so e >= 7.99 B. As |y| <= (1 + 2^-52) 2^52 B, half an ulp of y - e or y + e
+// is below e / 15, so the rounded ends lo = y - e and hi = y + e still hold X strictly inside
+// (lo < y - B <= X <= y + B < hi) whenever e > 0; when e = 0, B = 0 and X = y, zero's sign
+// included (both arithmetics follow the same rules for it). Rounding to a single is monotone: when
+// lo and hi round to the same single, bit for bit and as numbers, X rounds to it too, and that is
+// the stored value. A tie at the store, a node on a midpoint beside tiny neighbours, a zero whose
+// sign is in doubt: lo and hi round apart, and the node is redone.
 //
 // Preconditions, checked before a kernel is used (plain_double_arithmetic): doubles and singles
 // round to nearest with ties to even, and subnormal operands and results are kept, not flushed to
-// zero. Temperatures and K may be any singles: a value that is not finite makes e infinite or NaN,
-// which the kernels refuse, so such nodes are redone. Any K, negative or above 1 included, is
+// zero. Temperatures and K may be any singles: a value that is not finite makes e infinite (so lo
+// and hi are infinities of opposite signs) or lo and hi NaN, which equals nothing, so such nodes
+// are redone. Any K, negative or above 1 included, is
 // covered.
 
 // The ways of certifying the interior nodes.
@@ -65,16 +67,18 @@ int certify_interior_avx2_fma(const float* temp, float* next, float k, std::uint
 #endif
 InteriorKernel interior_kernel(CertifiedKernel kernel);
 
-// temp = next_temp, in 16-byte moves: a string move of the whole costs more than its 408 bytes.
+// temp = next_temp, in 16-byte moves (a string move of the whole costs more than its 408 bytes),
+// each over the four nodes that a kernel's group reads as its own, so that the next step's loads of
+// them are served from the moves still on their way to memory.
 inline void copy_profile(const float* from, float* to) {
   using Four = float __attribute__((vector_size(16)));
-  constexpr std::size_t WHOLE = NODE_COUNT / 4 * 4;
-  for (std::size_t i = 0; i < WHOLE; i += 4) {
+  to[0] = from[0];
+  for (std::size_t i = 1; i + 4 < NODE_COUNT; i += 4) {
     Four four;
     std::memcpy(&four, from + i, sizeof four);
     std::memcpy(to + i, &four, sizeof four);
   }
-  for (std::size_t i = WHOLE; i < NODE_COUNT; ++i) to[i] = from[i];
+  to[NODE_COUNT - 1] = from[NODE_COUNT - 1];
 }
 
 // The whole step with a certified kernel: the faces and every node that the kernel did not certify

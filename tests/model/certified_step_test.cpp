@@ -144,6 +144,17 @@ std::vector<Family> families() {
          });
          return state;
        }},
+      // Quiet NaNs of either sign and any payload beside ordinary values, as an unstable K makes
+      // them: the double path would carry another NaN than the x87's.
+      {"NaNs", 4000, 1, true,
+       [](Draw& d) {
+         RunState state = with_modes(d.diffusion_number(), d.coin() ? I : F, d.coin() ? I : F);
+         fill(state, [&d](std::size_t) {
+           if (d.coin()) return d.near(d.between(-20, 20));
+           return float_from_bits((d.bits() & 0x803FFFFFu) | 0x7FC00000u);
+         });
+         return state;
+       }},
       // Subnormal singles and zeros of either sign, stepped on down to their last bits.
       {"Subnormals", 2000, 20, true,
        [](Draw& d) {

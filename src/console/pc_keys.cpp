@@ -104,30 +104,13 @@ Key pc_alt_key(unsigned char c) {
 Key pc_ctrl_key(unsigned char c) {
   if (c >= 'a' && c <= 'z') return C(static_cast<unsigned char>(c - 'a' + 1));
   if (c >= 'A' && c <= 'Z') return C(static_cast<unsigned char>(c - 'A' + 1));
-  switch (c) {
-    case ' ':
-      return C(' ');
-    case '[':
-    case '{':
-      return C(27);
-    case '\\':
-    case '|':
-      return C(28);
-    case ']':
-    case '}':
-      return C(29);
-    case '6':
-    case '^':
-      return C(30);
-    case '-':
-    case '_':
-      return C(31);
-    case '2':
-    case '@':
-      return X(3);
-    default:
-      return Key();
-  }
+  // The keys of the control characters 27 to 31, each without Shift and with it.
+  constexpr std::string_view CONTROL_KEYS = "[{\\|]}6^-_";
+  const std::size_t control = CONTROL_KEYS.find(static_cast<char>(c));
+  if (control != std::string_view::npos) return C(static_cast<unsigned char>(27 + control / 2));
+  if (c == '2' || c == '@') return X(3);
+  if (c == ' ') return C(' ');
+  return Key();
 }
 
 Key pc_key_with_character(bool ctrl, bool alt, unsigned char typed, unsigned char us_place) {

@@ -8,19 +8,12 @@
 #include "console/browser/browser_keys.hpp"
 #include "console/terminal/key_decoder.hpp"
 #include "console/window/window_keys.hpp"
+#include "support/key_text.hpp"
 
 namespace tervanok {
 namespace {
 
-std::string describe(const std::vector<Key>& keys) {
-  if (keys.empty()) return "no key";
-  std::string text;
-  for (const Key key : keys) {
-    if (!text.empty()) text += ", ";
-    text += (key.is_extended() ? "extended " : "character ") + std::to_string(key.code());
-  }
-  return text;
-}
+using testing::keys_text;
 
 std::vector<Key> from_terminal(const std::string& bytes) {
   KeyDecoder decoder;
@@ -139,12 +132,12 @@ TEST(KeyTable, EveryFrontEndGivesTheSameKeyForTheSameKeystroke) {
   };
   for (const Case& c : cases) {
     if (!c.terminal.empty()) {
-      EXPECT_EQ(describe(from_terminal(c.terminal)), describe(c.expected))
+      EXPECT_EQ(keys_text(from_terminal(c.terminal)), keys_text(c.expected))
           << c.keystroke << " in the terminal";
     }
-    EXPECT_EQ(describe(from_window(c.sym, c.place, c.mod, c.text)), describe(c.expected))
+    EXPECT_EQ(keys_text(from_window(c.sym, c.place, c.mod, c.text)), keys_text(c.expected))
         << c.keystroke << " in the window";
-    EXPECT_EQ(describe(from_page(c.key, c.code, c.flags)), describe(c.expected))
+    EXPECT_EQ(keys_text(from_page(c.key, c.code, c.flags)), keys_text(c.expected))
         << c.keystroke << " on the page";
   }
 }

@@ -3,15 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "support/key_text.hpp"
 
 namespace tervanok {
 namespace {
 
-std::string describe(Key key) {
-  if (key.empty()) return "no key";
-  return (key.is_extended() ? "extended " : "character ") + std::to_string(key.code());
-}
+using testing::key_text;
 
 TEST(BrowserKeys, EveryKeyOfTheConsolesTable) {
   constexpr int SHIFT = BROWSER_SHIFT;
@@ -76,8 +73,8 @@ TEST(BrowserKeys, EveryKeyOfTheConsolesTable) {
       {"a key held down repeats as itself", "5", "Digit5", BROWSER_REPEAT, C('5')},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(describe(key_for_browser_event(browser_key_event(c.key, c.code, c.flags))),
-              describe(c.expected))
+    EXPECT_EQ(key_text(key_for_browser_event(browser_key_event(c.key, c.code, c.flags))),
+              key_text(c.expected))
         << c.name;
   }
 }

@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "console/window/window_layout.hpp"
+#include "support/key_text.hpp"
 
 namespace tervanok {
 namespace {
 
-std::string describe(Key key) {
-  if (key.empty()) return "no key";
-  return (key.is_extended() ? "extended " : "character ") + std::to_string(key.code());
-}
+using testing::key_text;
 
 TEST(WindowKeys, KeyEventsNameTheConsolesKeysAndLeaveCharactersToTheText) {
   const Key none;
@@ -94,7 +92,7 @@ TEST(WindowKeys, KeyEventsNameTheConsolesKeysAndLeaveCharactersToTheText) {
     SDL_Keysym keysym{};
     keysym.sym = c.sym;
     keysym.mod = static_cast<Uint16>(c.mod);
-    EXPECT_EQ(describe(key_for_key_down(keysym)), describe(c.key))
+    EXPECT_EQ(key_text(key_for_key_down(keysym)), key_text(c.key))
         << SDL_GetKeyName(c.sym) << " with modifiers " << c.mod;
   }
 }
@@ -121,9 +119,9 @@ TEST(WindowKeys, TextGivesOneKeyForEachCharacter) {
     KeyQueue queue;
     push_text_keys(c.text, queue);
     std::vector<std::string> got;
-    while (!queue.empty()) got.push_back(describe(queue.pop()));
+    while (!queue.empty()) got.push_back(key_text(queue.pop()));
     std::vector<std::string> expected;
-    for (const Key key : c.keys) expected.push_back(describe(key));
+    for (const Key key : c.keys) expected.push_back(key_text(key));
     EXPECT_EQ(got, expected) << '"' << c.text << '"';
   }
 }

@@ -51,6 +51,9 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
       } else {
         console->type_ahead(again);
       }
+      if (setup.keys_so_far) {
+        watch.on_each_wait([&setup, &console] { setup.keys_so_far(console->keys_taken()); });
+      }
       if (options.status) {
         watch.show_status_with(
             [&frontend](const RunProgress& now) { frontend.show_status(shown_status(now)); });
@@ -79,7 +82,9 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
       end.screen = console->screen();
       end.keys = console->keys_taken();
     }
+    if (setup.keys_so_far) setup.keys_so_far(end.keys);
     if (!setup.watched || !options.hold || !can_be_held(end)) break;
+    if (setup.ended) setup.ended(end);
     try {
       if (frontend.hold(hold_text(*end.reason, progress)) != HoldChoice::Again) break;
     } catch (const ProgramEnd& held_end) {

@@ -19,6 +19,8 @@
 
 namespace tervanok {
 
+struct RunEnd;
+
 struct RunSetup {
   // A person looks at the display: the batches go at the old PC's speed unless --pace says
   // otherwise, and the last picture is held after the end unless --hold=no.
@@ -32,6 +34,11 @@ struct RunSetup {
   // Asked as the sweep starts for the digits to type into it, where the options give no profile
   // (the page's profile editor); empty, or giving none, for the user to key them.
   std::function<std::vector<Key>()> sweep_digits;
+  // Told the keys that have reached the program so far, each time it waits for one and when a
+  // run ends (a page keeps them for its link to the run); empty for no one.
+  std::function<void(const KeyRecord&)> keys_so_far;
+  // Told how a run ended before its picture is held (a page says so at once); empty for no one.
+  std::function<void(const RunEnd&)> ended;
 };
 
 struct RunEnd {

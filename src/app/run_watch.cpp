@@ -29,6 +29,7 @@ void RunWatch::sweep_starting(const RunState& state) {
 }
 
 void RunWatch::waiting_for_key() {
+  if (each_wait_) each_wait_();
   if (state_ == nullptr || progress_.phase != RunPhase::Sweep) return;
   progress_.node = state_->node;
   changed();

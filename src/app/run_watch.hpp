@@ -30,6 +30,8 @@ class RunWatch final : public RunObserver {
   }
   // `show` takes the status line each time it changes; empty for none.
   void show_status_with(std::function<void(const RunProgress&)> show) { show_ = std::move(show); }
+  // `each_wait` is called whenever the program waits for a key; empty for nothing.
+  void on_each_wait(std::function<void()> each_wait) { each_wait_ = std::move(each_wait); }
 
   void sweep_starting(const RunState& state) override;
   void profile_entered(const RunState& state) override;
@@ -47,6 +49,7 @@ class RunWatch final : public RunObserver {
   std::function<std::vector<Key>()> sweep_digits_;
   RunRecord* record_;
   std::function<void(const RunProgress&)> show_;
+  std::function<void()> each_wait_;
   const RunState* state_ = nullptr;  // the run's, from the sweep on
   RunProgress progress_;
 };

@@ -371,3 +371,82 @@ test("a link that names a file for its keys or profile is refused, not read", as
     await page.close();
   }
 });
+
+const rows = (page) => page.evaluate(() => Number(document.body.dataset.rows));
+const runStatus = (page) => page.textContent("#run-status");
+
+test("the speed control and the pause change when the traces come, and never the temperatures", async () => {
+  const keys = "f9i" + "0".repeat(100);
+  const page = await openPage(`?keys=${keys}`);
+  // The header, the entered profile, the first batch: then the old PC's speed, 342 steps for ten.
+  await page.waitForFunction(() => Number(document.body.dataset.rows) >= 3);
+  await page.waitForTimeout(1500);
+  assert.ok((await rows(page)) < 12, "ten batches take the old PC more than a second and a half");
+  assert.match(await runStatus(page), /^batch \d+ · \d+ steps · t = [\d.]+ \(K·steps\)$/);
+
+  // Held: no trace comes, however long the class talks.
+  await page.click("#pause");
+  await page.waitForTimeout(300);
+  const held = await rows(page);
+  await page.waitForTimeout(2000);
+  assert.equal(await rows(page), held, "no batch while paused");
+
+  // As fast as it goes, going on: all 32 batches, then the report and its key.
+  await page.selectOption("#speed", "0");
+  await page.click("#pause");
+  await page.waitForFunction(() => document.body.dataset.rows === "34", null, { timeout: 60000 });
+  while ((await page.evaluate(() => document.body.dataset.state)) !== "ended") {
+    await page.keyboard.press("a");
+    await page.waitForTimeout(200);
+  }
+  assert.equal(await page.evaluate(() => document.body.dataset.reason), "overflow");
+  assert.equal(await runStatus(page),
+    "Ended with Overflow after batch 32 (118046 steps) · R: again · other keys: leave");
+  const log = path.join(scratch, "native-paced.csv");
+  execFileSync(BINARY, ["--ui=none", `--keys=${keys}`, `--profile-log=${log}`], { stdio: "ignore" });
+  assert.ok((await saved(page, "#save-log")).equals(readFileSync(log)), "the profile log, byte for byte");
+  await page.close();
+});
+
+test("a held picture runs again with R, and the link to the run replays it", async () => {
+  const page = await openPage();
+  await untilState(page, "running");
+  for (const key of ["f", "9", "i"]) await page.keyboard.press(key);
+  await page.waitForFunction(() => document.getElementById("screen").width === 320);
+  for (let node = 1; node <= 37; ++node) await page.keyboard.press("5");
+  await page.waitForFunction(() => document.getElementById("run-status").textContent === "node 38 of 100");
+  for (let node = 38; node <= 100; ++node) await page.keyboard.press("0");
+  await page.waitForFunction(() => Number(document.body.dataset.rows) >= 6);
+  await page.keyboard.press("q");
+  await untilState(page, "ended");
+  const endLine = await runStatus(page);
+  assert.match(endLine, /^Stopped by a key after batch \d+ \(\d+ steps\) · R: again · other keys: leave$/);
+  const picture = await canvasPicture(page);
+  const log = await saved(page, "#save-log");
+  await page.click("#link");
+  const link = await page.inputValue("#link-url");
+  assert.ok(link.startsWith(`${origin}/index.html?keys=`), link);
+  await keepShot(page, "held");
+
+  // R, once the moment that lets a held key go by is over: the same keys, the same end.
+  await page.waitForTimeout(700);
+  await page.keyboard.press("r");
+  await untilState(page, "running");
+  await untilState(page, "ended");
+  assert.equal(await runStatus(page), endLine);
+  assert.deepEqual(await canvasPicture(page), picture, "the same traces again");
+  await page.waitForTimeout(700);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.getElementById("status").textContent === "The program has ended.");
+  await page.close();
+
+  // The link: the same keys at the same places, the stop key at its own poll.
+  const replay = await browser.newPage({ acceptDownloads: true });
+  replay.on("pageerror", (error) => assert.fail(`the page failed: ${error}`));
+  await replay.goto(link);
+  await untilState(replay, "ended");
+  assert.equal(await runStatus(replay), endLine);
+  assert.ok((await saved(replay, "#save-log")).equals(log), "the profile log, byte for byte");
+  assert.deepEqual(await canvasPicture(replay), picture, "the screen");
+  await replay.close();
+});

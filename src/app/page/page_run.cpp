@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ EM_JS(void, page_log, (const char* text), { Module["page"].log(UTF8ToString(text
 EM_JS(void, page_ended, (const char* reason, int status),
       { Module["page"].ended(UTF8ToString(reason), status); });
 
+// The person has left the held picture, or there was none: no key goes anywhere any more.
+EM_JS(void, page_left, (), { Module["page"].left(); });
+
 // The run could not be: the query asked for something the program does not take, or something
 // unexpected stopped it. The line says which.
 EM_JS(void, page_failed, (const char* message), { Module["page"].failed(UTF8ToString(message)); });
@@ -39,6 +43,16 @@ EM_JS(int, page_sweep_digit, (int node), { return Module["page"].sweepDigit(node
 
 // The keys that reached the program, in the --keys syntax, for "Save the keys".
 EM_JS(void, page_keys, (const char* text), { Module["page"].keys(UTF8ToString(text)); });
+
+// The keys so far as the one line of a link's keys= (the key log's lines joined: their ends are
+// no keys, and every key that is one is written as an escape).
+EM_JS(void, page_link_keys, (const char* text), { Module["page"].linkKeys(UTF8ToString(text)); });
+
+void tell_link_keys(const KeyRecord& keys) {
+  std::string line = key_script_text(keys);
+  line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
+  page_link_keys(line.c_str());
+}
 
 std::string preset_lines() {
   std::string lines;
@@ -94,12 +108,19 @@ int run_page(Frontend& frontend, const std::vector<std::string>& args) {
   setup.sweep_digits = editor_digits;
   setup.fatal_pause = std::chrono::milliseconds(1000);
   setup.write_row = [](std::string_view row) { page_log(std::string(row).c_str()); };
+  setup.keys_so_far = tell_link_keys;
+  // Said as soon as the picture is held, so that what the run left can be saved meanwhile.
+  setup.ended = [](const RunEnd& end) {
+    page_keys(key_script_text(end.keys).c_str());
+    page_ended(reason_name(end.reason.value_or(EndReason::Stopped)), end.status);
+  };
   const RunEnd end = run_on_frontend(frontend, parsed.options, setup);
   page_keys(key_script_text(end.keys).c_str());
   if (!end.failure.empty()) {
     page_failed(end.failure.c_str());
   } else {
     page_ended(reason_name(end.reason.value_or(EndReason::Stopped)), end.status);
+    page_left();
   }
   return end.status;
 }

@@ -26,6 +26,17 @@ EM_JS(int, page_input_closed, (), { return Module["page"].inputClosed() ? 1 : 0;
 
 EM_JS(void, page_bell, (), { Module["page"].bell(); });
 
+// The line under the canvas: where the run is, or how it ended while its picture is held.
+EM_JS(void, page_status, (const char* line, int held),
+      { Module["page"].status(UTF8ToString(line), held != 0); });
+
+// R at the held picture: the same keys run again.
+EM_JS(void, page_runs_again, (), { Module["page"].runsAgain(); });
+
+// The pace the page's speed control and pause button ask for since the last call: steps a
+// second, 0 for as fast as they go, -1 for held, -2 for no change.
+EM_JS(int, page_asked_pace, (), { return Module["page"].askedPace(); });
+
 // How long a wait sleeps between looks at the page's queue: short enough that a key shows at
 // once, long enough that a waiting page costs nothing.
 constexpr int WAIT_SLICE_MS = 10;
@@ -33,6 +44,9 @@ constexpr int WAIT_SLICE_MS = 10;
 constexpr double BUSY_MS = 30.0;
 // The clock is read only every so many polls: a poll must cost next to nothing.
 constexpr std::uint32_t POLLS_PER_CLOCK_READ = 32;
+// Keys pressed in the first moment of a held picture are let go by: a key held down to stop the
+// run must not also leave it.
+constexpr auto HOLD_GRACE = std::chrono::milliseconds(500);
 
 }  // namespace
 
@@ -88,6 +102,36 @@ InputWait BrowserFrontend::wait_for_input(KeyQueue& keys, Clock::time_point dead
 }
 
 void BrowserFrontend::sound_bell() { page_bell(); }
+
+void BrowserFrontend::show_status(std::string_view line) {
+  page_status(std::string(line).c_str(), 0);
+}
+
+HoldChoice BrowserFrontend::hold(std::string_view line) {
+  page_status(std::string(line).c_str(), 1);
+  const Clock::time_point grace_end = Clock::now() + HOLD_GRACE;
+  KeyQueue keys;
+  for (;;) {
+    const bool in_grace = Clock::now() < grace_end;
+    if (wait_for_input(keys, in_grace ? grace_end : Clock::time_point::max()) ==
+        InputWait::Closed) {
+      return HoldChoice::Leave;
+    }
+    if (in_grace) {
+      keys.clear();
+      continue;
+    }
+    const Key key = keys.pop();
+    if (key.empty()) continue;
+    if (to_upper(key) != Key::character('R')) return HoldChoice::Leave;
+    // The next run's screen is a new one, whatever its revision: it is shown whole.
+    shown_revision_ = ~std::uint64_t{0};
+    page_runs_again();
+    return HoldChoice::Again;
+  }
+}
+
+int BrowserFrontend::asked_pace() { return page_asked_pace(); }
 
 }  // namespace tervanok
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/frontend.hpp"
@@ -23,6 +25,9 @@ class BrowserFrontend final : public Frontend {
   void sound_bell() override;
   // The page keeps the last picture so that it can still be saved; nothing else was changed.
   void restore() override {}
+  void show_status(std::string_view line) override;
+  HoldChoice hold(std::string_view line) override;
+  int asked_pace() override;
 
  private:
   void move_page_keys(KeyQueue& keys);

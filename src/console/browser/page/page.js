@@ -23,6 +23,11 @@ const typeProfile = document.getElementById("type-profile");
 const profileNote = document.getElementById("profile-note");
 const presetButtons = document.getElementById("presets");
 const context = canvas.getContext("2d");
+const runStatus = document.getElementById("run-status");
+const speed = document.getElementById("speed");
+const pause = document.getElementById("pause");
+const linkButton = document.getElementById("link");
+const linkUrl = document.getElementById("link-url");
 
 const QUERY_OPTIONS = ["keys", "faces", "profile", "stop-after", "pace", "diffusion-number"];
 
@@ -37,6 +42,14 @@ let keyLog = null;
 let sweptDigits = ""; // the keys that reached the program, once the run has ended
 // Whether the editor's profile is to be typed when the sweep starts.
 let armed = false;
+// The keys that have reached the program so far, as a link's keys=.
+let linkKeys = "";
+// A pace the speed control or the pause button has asked for and the program has not yet taken:
+// steps a second, 0 for as fast as they go, -1 for held; -2 for none.
+const PACE_UNCHANGED = -2;
+const PACE_HELD = -1;
+let askedPace = PACE_UNCHANGED;
+let paused = false;
 
 const editor = createProfileEditor(document.getElementById("profile"), () => {
   document.body.dataset.profile = editor.digits();
@@ -175,14 +188,38 @@ const page = {
     // The row after the header is the entered profile.
     if (logRows.length === 2) sweepIs("after");
   },
+  // Where the run is, or how it ended while its picture is held (then R runs it again).
+  status(line, held) {
+    runStatus.textContent = line;
+    runStatus.dataset.held = String(held);
+  },
+  runsAgain() {
+    document.body.dataset.state = "running";
+    delete document.body.dataset.reason;
+    again.hidden = true;
+    say("The same keys again.");
+  },
+  askedPace() {
+    const pace = askedPace;
+    askedPace = PACE_UNCHANGED;
+    return pace;
+  },
+  linkKeys(text) {
+    linkKeys = text;
+  },
+  // The program has ended; its picture stays, and keys still reach the page for R.
   ended(reason, status) {
-    running = false;
     typeProfile.disabled = true;
     document.body.dataset.state = "ended";
     document.body.dataset.reason = reason;
     document.body.dataset.status = String(status);
-    say("The program has ended.");
+    say("The program has ended: R runs the same keys again.");
     again.hidden = false;
+  },
+  // The person has left the held picture: no key goes anywhere any more.
+  left() {
+    running = false;
+    say("The program has ended.");
     again.focus();
   },
   failed(message) {
@@ -252,6 +289,51 @@ saveKeys.addEventListener("click", afterClick(() => {
   if (keyLog !== null) download(new Blob([keyLog], { type: "text/plain" }), "tervanok-keys.txt");
 }));
 again.addEventListener("click", () => location.reload());
+
+// The speed control and the pause button hold the batches or change their pace, and never give
+// the program a key.
+function askPace() {
+  askedPace = paused ? PACE_HELD : Number(speed.value);
+}
+function speedFromQuery(search) {
+  const pace = new URLSearchParams(search).get("pace");
+  if (pace === null) return;
+  const value = pace === "max" ? "0" : pace;
+  if (!Array.from(speed.options).some((option) => option.value === value) && Number(value) > 0) {
+    speed.add(new Option(`${value} steps a second`, value));
+  }
+  speed.value = value;
+}
+speedFromQuery(location.search);
+speed.addEventListener("change", () => {
+  askPace();
+  speed.blur();
+  canvas.focus();
+});
+pause.addEventListener("click", afterClick(() => {
+  paused = !paused;
+  pause.setAttribute("aria-pressed", String(paused));
+  pause.textContent = paused ? "Go on" : "Pause";
+  document.body.dataset.paused = String(paused);
+  askPace();
+}));
+
+// The link runs the keys typed so far again, each where it came: the same run, bit for bit.
+function runLink() {
+  const query = new URLSearchParams(location.search);
+  let link = `${location.origin}${location.pathname}?keys=${encodeURIComponent(linkKeys)}`;
+  const diffusion = query.get("diffusion-number");
+  if (diffusion !== null) link += `&diffusion-number=${encodeURIComponent(diffusion)}`;
+  return link;
+}
+linkButton.addEventListener("click", () => {
+  linkUrl.value = runLink();
+  linkUrl.hidden = false;
+  linkUrl.select();
+  if (navigator.clipboard) navigator.clipboard.writeText(linkUrl.value).catch(() => {});
+  linkButton.blur();
+  canvas.focus();
+});
 
 // The keypad sends its keys exactly as the keyboard does. It shows by itself where the screen is
 // touched, and at a click anywhere else.

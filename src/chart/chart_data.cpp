@@ -80,6 +80,16 @@ std::vector<double> nodes_x() {
   return x;
 }
 
+// A log axis labels only the powers of ten it spans, so it spans at least one decade: a short run
+// is widened about its middle.
+void span_a_decade(ChartData& data) {
+  const double ratio = data.x_max / data.x_min;
+  if (!(ratio < 10.0)) return;
+  const double widen = std::sqrt(10.0 / ratio);
+  data.x_min /= widen;
+  data.x_max *= widen;
+}
+
 // The earliest time after the start, which decides how many modes the series keeps.
 double earliest_time(const RunRecord& record) {
   double earliest = 0.0;
@@ -154,6 +164,7 @@ ChartData history(const RunRecord& record, const std::vector<int>& nodes, bool c
   data.x_max = std::max(fourier(record, last), first) * 1.3;
   data.subtitle = run_summary(record) + "; a mark a batch, keyed in at the left" +
                   (compare ? "; dashed: exact" : "");
+  span_a_decade(data);
   const auto at = [&record, &data](const Trace& trace) {
     return trace.steps == 0 ? data.x_min : fourier(record, trace);
   };
@@ -208,6 +219,7 @@ ChartData map(const RunRecord& record) {
     // Nothing ran: the axes alone, over the time that the first batch would have taken.
     data.x_min = fourier_number(record.diffusion_number, 8) / 1.3;
     data.x_max = fourier_number(record.diffusion_number, 8) * 1.3;
+    span_a_decade(data);
     data.subtitle = "no batch has run";
     return data;
   }
@@ -240,6 +252,7 @@ ChartData map(const RunRecord& record) {
   }
   data.x_min = cells.x_edges.front();
   data.x_max = cells.x_edges.back();
+  span_a_decade(data);
   data.maps.push_back(cells);
   return data;
 }

@@ -10,6 +10,7 @@
 #include "console/terminal/sixel_image.hpp"
 #include "console/terminal/terminal_render.hpp"
 #include "driver/run.hpp"
+#include "plot/plot.hpp"
 
 namespace tervanok {
 namespace {
@@ -53,13 +54,13 @@ void BM_TraceInCells(benchmark::State& bench) {
   traits.colours = static_cast<ColourDepth>(bench.range(2));
   const TerminalSize size{static_cast<int>(bench.range(0)), static_cast<int>(bench.range(1))};
   const Layout layout = choose_layout(screens.front(), traits, size);
-  const TermFrame first = compose(screens.front(), layout, size, traits);
+  const TermFrame first = compose(screens.front(), layout, size, traits, ATTRIBUTES_BY_IMPORTANCE);
   double bytes = 0;
   std::size_t traces = 0;
   for (auto _ : bench) {
     TermFrame shown = first;
     for (std::size_t k = 1; k < screens.size(); ++k) {
-      TermFrame next = compose(screens[k], layout, size, traits);
+      TermFrame next = compose(screens[k], layout, size, traits, ATTRIBUTES_BY_IMPORTANCE);
       const std::string update = encode_cells(&shown, next, traits);
       bytes += static_cast<double>(update.size());
       ++traces;

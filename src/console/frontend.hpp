@@ -1,7 +1,9 @@
 // The small interface that a front end implements to show the emulated display and take keys.
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <string_view>
 
 #include "console/keyboard.hpp"
@@ -10,6 +12,13 @@
 namespace tervanok {
 
 using Clock = std::chrono::steady_clock;
+
+// What the program hands a front end as it starts it.
+struct FrontendStart {
+  // The graphics attributes from the one that matters most to the one that matters least, for a
+  // display that must let pixels share a cell; one that shows every pixel has no use for it.
+  std::array<std::uint8_t, 4> attributes_by_importance{};
+};
 
 // What a person chose at a held picture.
 enum class HoldChoice {

@@ -29,7 +29,7 @@ std::string module_folder() {
 }  // namespace
 
 std::unique_ptr<Frontend> start_frontend_module(const char* file, const char* entry,
-                                                std::string& why) {
+                                                const FrontendStart& start, std::string& why) {
   const std::string path = module_folder() + "/" + file;
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
@@ -37,13 +37,13 @@ std::unique_ptr<Frontend> start_frontend_module(const char* file, const char* en
     why = std::string("tervanok: cannot open ") + (reason != nullptr ? reason : path.c_str());
     return nullptr;
   }
-  using Start = Frontend* (*)(std::string*);
-  const auto start = reinterpret_cast<Start>(dlsym(module, entry));
-  if (start == nullptr) {
+  using Entry = Frontend* (*)(std::string*, const FrontendStart*);
+  const auto begin = reinterpret_cast<Entry>(dlsym(module, entry));
+  if (begin == nullptr) {
     why = "tervanok: " + path + " has no " + entry;
     return nullptr;
   }
-  return std::unique_ptr<Frontend>(start(&why));
+  return std::unique_ptr<Frontend>(begin(&why, &start));
 }
 
 }  // namespace tervanok

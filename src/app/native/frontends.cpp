@@ -3,16 +3,20 @@
 
 #include "app/native/frontend_module.hpp"
 #include "console/script/script_frontend.hpp"
+#include "plot/plot.hpp"
 
 namespace tervanok {
 
 namespace {
 
+// What every front end is handed: the plot's own order of its attributes.
+[[maybe_unused]] FrontendStart program_start() { return FrontendStart{ATTRIBUTES_BY_IMPORTANCE}; }
+
 // Each start_* gives the front end, or null and one line in `why`. The window and the terminal are
 // modules opened only here, so that a scripted run loads none of their libraries.
 std::unique_ptr<Frontend> start_window_frontend(std::string& why) {
 #ifdef TERVANOK_HAVE_WINDOW
-  return start_frontend_module("tervanok-window.so", "tervanok_start_window", why);
+  return start_frontend_module("tervanok-window.so", "tervanok_start_window", program_start(), why);
 #else
   why = "tervanok: this build has no window (it was made without SDL2)";
   return nullptr;
@@ -21,7 +25,8 @@ std::unique_ptr<Frontend> start_window_frontend(std::string& why) {
 
 std::unique_ptr<Frontend> start_terminal_frontend(std::string& why) {
 #ifdef TERVANOK_HAVE_TERMINAL
-  return start_frontend_module("tervanok-terminal.so", "tervanok_start_terminal", why);
+  return start_frontend_module("tervanok-terminal.so", "tervanok_start_terminal", program_start(),
+                               why);
 #else
   why = "tervanok: this build has no terminal display";
   return nullptr;

@@ -3,10 +3,13 @@
 
 #include <sixel.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "console/terminal/drawing_choice.hpp"
 
 namespace tervanok {
 
@@ -26,7 +29,8 @@ struct OutputRelease {
 
 }  // namespace
 
-std::string encode_sixel(const Screen& screen, int scale) {
+std::string encode_sixel(const Screen& screen, int wanted_scale) {
+  const int scale = std::clamp(wanted_scale, 1, MAX_IMAGE_SCALE);
   const int width = Screen::WIDTH * scale;
   const int height = Screen::HEIGHT * scale;
   // The attributes are the image's palette indices, so no colour is ever quantised.

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -188,11 +189,12 @@ void move_cursor(std::string& out, int row, int column) {
 class TerminalFrontend final : public Frontend {
  public:
   TerminalFrontend(int tty, int wake_read, int wake_write, const termios& saved,
-                   TerminalTraits traits)
+                   TerminalTraits traits, const AttributeRanking& ranking)
       : tty_(tty),
         wake_read_(wake_read),
         wake_write_(wake_write),
         traits_(traits),
+        ranking_(ranking),
         started_(Clock::now()),
         last_read_(started_) {
     g_shared.tty = tty;
@@ -355,7 +357,7 @@ class TerminalFrontend final : public Frontend {
       size.pixel_width = ws.ws_xpixel;
       size.pixel_height = ws.ws_ypixel;
     }
-    return size;
+    return clamped(size);
   }
 
   Millis since_start(Clock::time_point now) const {
@@ -438,12 +440,16 @@ class TerminalFrontend final : public Frontend {
     const Layout layout = choose_layout(*screen_, traits_, size_);
     // A dumb terminal's transcript never starts again: it has no screen to redraw.
     const bool full = !drawn_ || layout != layout_ || (everything && traits_.addressable);
-    TermFrame frame = compose(*screen_, layout, size_, traits_);
+    TermFrame frame = compose(*screen_, layout, size_, traits_, ranking_);
     put_status_line(frame, layout, status_, held_, traits_);
     std::string bytes = encode_cells(full ? nullptr : &frame_, frame, traits_);
     if (layout.kind == LayoutKind::Sixel && (full || pixels_changed())) {
       move_cursor(bytes, layout.top, layout.left);
+      // The cursor left beside the image rather than below it, so that an image on the last row
+      // scrolls nothing.
+      bytes += "\x1b[?8452h";
       bytes += encode_sixel(*screen_, layout.scale);
+      bytes += "\x1b[?8452l";
       if (!sixel_screen_) sixel_screen_ = std::make_unique<Screen>(*screen_);
       *sixel_screen_ = *screen_;
     }
@@ -510,6 +516,7 @@ class TerminalFrontend final : public Frontend {
   int wake_read_;
   int wake_write_;
   TerminalTraits traits_;
+  AttributeRanking ranking_;
   TerminalSize size_;
   KeyDecoder decoder_;
   std::vector<Key> early_keys_;           // typed while the terminal was being asked about itself
@@ -534,7 +541,13 @@ std::string system_error(const char* what) {
 
 }  // namespace
 
-std::unique_ptr<Frontend> start_terminal(std::string& why) {
+std::unique_ptr<Frontend> start_terminal(std::string& why, const AttributeRanking& ranking) {
+  std::optional<Drawing> forced;
+  if (const char* value = std::getenv(DRAWING_VARIABLE); !forced_drawing(value, forced)) {
+    why = std::string("tervanok: ") + DRAWING_VARIABLE + "=" + value +
+          " is none of sixel, kitty, braille, blocks and auto";
+    return nullptr;
+  }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     why =
         "tervanok: standard input and output are not a terminal, so there is nothing to show the "
@@ -563,10 +576,11 @@ std::unique_ptr<Frontend> start_terminal(std::string& why) {
     ::close(tty);
     return nullptr;
   }
-  const TerminalTraits traits =
+  TerminalTraits traits =
       traits_from_environment(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("LC_ALL"),
                               std::getenv("LC_CTYPE"), std::getenv("LANG"));
-  auto frontend = std::make_unique<TerminalFrontend>(tty, wake[0], wake[1], saved, traits);
+  traits.forced = forced;
+  auto frontend = std::make_unique<TerminalFrontend>(tty, wake[0], wake[1], saved, traits, ranking);
   try {
     frontend->ask_terminal();
   } catch (const ProgramEnd& end) {

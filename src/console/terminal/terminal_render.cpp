@@ -13,24 +13,11 @@ namespace tervanok {
 
 namespace {
 
-bool contains_no_case(std::string_view text, std::string_view part) {
-  return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) ==
-                  std::tolower(static_cast<unsigned char>(b));
-         }) != text.end();
-}
-
-// The half-block sizes, largest first: each shows every pixel of its block that matters.
-struct Tier {
-  int columns;
-  int rows;
-};
-constexpr std::array<Tier, 4> BLOCK_TIERS = {{{320, 100}, {160, 50}, {80, 25}, {80, 24}}};
-
-// Which pixel a block shows: the profile over the walls over the grid over the background.
-constexpr std::array<int, 4> PRIORITY = {0, 3, 2, 1};
-
-std::uint8_t stronger(std::uint8_t a, std::uint8_t b) { return PRIORITY[a] >= PRIORITY[b] ? a : b; }
+// The graphics screen drawn in cells: the least it needs, and the size at which a dot is a pixel.
+constexpr int MIN_GRAPHICS_COLUMNS = 80;
+constexpr int MIN_GRAPHICS_ROWS = 24;
+constexpr int FULL_COLUMNS = Screen::WIDTH / 2;
+constexpr int FULL_ROWS = Screen::HEIGHT / 4;
 
 bool row_is_blank(const Screen& screen, int row) {
   for (int column = 1; column <= screen.columns(); ++column) {
@@ -78,74 +65,97 @@ void compose_text(const Screen& screen, const Layout& layout, bool utf8, FrameBu
   }
 }
 
-void compose_blocks(const Screen& screen, const Layout& layout, bool utf8, FrameBuilder& out) {
-  const int width = layout.columns;
-  const int pixel_rows = 2 * layout.rows;
-  // Each pixel row first narrowed to the blocks' columns, then the rows of a block together.
-  std::vector<std::uint8_t> narrowed(static_cast<std::size_t>(width * Screen::HEIGHT), 0);
-  for (int y = 0; y < Screen::HEIGHT; ++y) {
-    for (int x = 0; x < Screen::WIDTH; ++x) {
-      std::uint8_t& block =
-          narrowed[static_cast<std::size_t>(y * width + x * width / Screen::WIDTH)];
-      block = stronger(block, screen.pixel(x, y));
+// Where a pixel falls among the picture's cells, one way, as the dots do.
+int cell_column(int x, const Layout& layout) { return dot_of(x, Screen::WIDTH, layout.columns); }
+int cell_row(int y, const Layout& layout) { return dot_of(y, Screen::HEIGHT, layout.rows); }
+
+bool blank(unsigned char ch) { return ch == ' ' || ch == 0; }
+
+// The text on a row of the graphics screen: from its first character that is not blank to its
+// last, columns from 1; empty when first > last.
+struct TextSpan {
+  int first = Screen::GRAPHICS_COLUMNS + 1;
+  int last = 0;
+};
+
+std::array<TextSpan, Screen::ROWS> text_spans(const Screen& screen) {
+  std::array<TextSpan, Screen::ROWS> spans{};
+  for (int row = 1; row <= Screen::ROWS; ++row) {
+    TextSpan& span = spans[static_cast<std::size_t>(row - 1)];
+    for (int column = 1; column <= Screen::GRAPHICS_COLUMNS; ++column) {
+      if (blank(screen.cell(row, column).ch)) continue;
+      span.first = std::min(span.first, column);
+      span.last = column;
     }
   }
-  std::vector<std::uint8_t> blocks(static_cast<std::size_t>(width * pixel_rows), 0);
+  return spans;
+}
+
+// The pixels as dots. The glyphs of the text are left out, since the text is written as
+// characters; as dots they would only be noise in the cells around it.
+void compose_cells(const Screen& screen, const Layout& layout, bool utf8,
+                   const AttributeRanking& ranking, FrameBuilder& out) {
+  const std::array<TextSpan, Screen::ROWS> spans = text_spans(screen);
+  AttributePicture picture{Screen::WIDTH, Screen::HEIGHT,
+                           std::vector<std::uint8_t>(Screen::WIDTH * Screen::HEIGHT)};
   for (int y = 0; y < Screen::HEIGHT; ++y) {
-    const int block_row = y * pixel_rows / Screen::HEIGHT;
-    for (int x = 0; x < width; ++x) {
-      std::uint8_t& block = blocks[static_cast<std::size_t>(block_row * width + x)];
-      block = stronger(block, narrowed[static_cast<std::size_t>(y * width + x)]);
+    for (int x = 0; x < Screen::WIDTH; ++x)
+      picture.attributes[static_cast<std::size_t>(y * Screen::WIDTH + x)] = screen.pixel(x, y);
+  }
+  for (int row = 1; row <= Screen::ROWS; ++row) {
+    const TextSpan& span = spans[static_cast<std::size_t>(row - 1)];
+    for (int y = (row - 1) * Screen::GLYPH_SIZE; y < row * Screen::GLYPH_SIZE; ++y) {
+      for (int x = (span.first - 1) * Screen::GLYPH_SIZE; x < span.last * Screen::GLYPH_SIZE; ++x)
+        picture.attributes[static_cast<std::size_t>(y * Screen::WIDTH + x)] = 0;
     }
   }
-  const auto colour = [&](std::uint8_t attribute) {
+  const bool braille_dots = layout.kind == LayoutKind::Braille;
+  const DotGrid grid{layout.columns, layout.rows, braille_dots ? 2 : 1, braille_dots ? 4 : 1};
+  const std::vector<InkedCell> cells = reduce_to_cells(picture, grid, ranking);
+  const auto colour = [&](int attribute) {
     return static_cast<std::uint8_t>(screen.palette(attribute));
   };
+  const std::uint8_t paper = colour(0);
   for (int row = 0; row < layout.rows; ++row) {
-    for (int column = 0; column < width; ++column) {
-      const std::uint8_t upper = blocks[static_cast<std::size_t>(2 * row * width + column)];
-      const std::uint8_t lower = blocks[static_cast<std::size_t>((2 * row + 1) * width + column)];
-      TermCell cell;
-      if (!utf8) {
-        const std::uint8_t both = colour(stronger(upper, lower));
-        cell = TermCell{U' ', both, both};
-      } else if (colour(upper) == colour(lower)) {
-        cell = TermCell{U' ', colour(lower), colour(lower)};
-      } else {
-        cell = TermCell{U'\u2580', colour(upper), colour(lower)};
+    for (int column = 0; column < layout.columns; ++column) {
+      const InkedCell& ink = cells[static_cast<std::size_t>(row * layout.columns + column)];
+      TermCell cell{U' ', paper, paper};
+      if (ink.attribute != 0) {
+        const std::uint8_t fg = colour(ink.attribute);
+        cell = braille_dots ? TermCell{braille(ink.dots), fg, paper} : TermCell{U' ', fg, fg};
       }
       out.put(layout.top + row, layout.left + column, cell);
     }
   }
-  if (width == Screen::WIDTH && utf8) return;  // every pixel shows: the glyphs are in them
 
-  // Coarser blocks would blur the glyphs away, so text shows as characters, each at the top left
-  // of the cells its glyph covers, on the background.
+  // The text: on the cell row that holds the middle of its glyphs, every cell of its span blank,
+  // and each word whole from the cell where its first glyph begins. A cell is never narrower
+  // than half a glyph here, so a word never reaches the next one.
   const std::uint8_t ink = colour(Screen::DEFAULT_ATTRIBUTE);
-  const std::uint8_t paper = colour(0);
   for (int row = 1; row <= Screen::ROWS; ++row) {
-    const int top =
-        ((row - 1) * Screen::GLYPH_SIZE * layout.rows + Screen::HEIGHT / 2) / Screen::HEIGHT;
-    const int bottom = std::max(
-        top + 1, (row * Screen::GLYPH_SIZE * layout.rows + Screen::HEIGHT / 2) / Screen::HEIGHT);
-    for (int column = 1; column <= Screen::GRAPHICS_COLUMNS; ++column) {
+    const TextSpan& span = spans[static_cast<std::size_t>(row - 1)];
+    if (span.first > span.last) continue;
+    const int at_row =
+        layout.top + cell_row((row - 1) * Screen::GLYPH_SIZE + Screen::GLYPH_SIZE / 2, layout);
+    const int from = cell_column((span.first - 1) * Screen::GLYPH_SIZE, layout);
+    const int to = cell_column(span.last * Screen::GLYPH_SIZE - 1, layout);
+    for (int column = from; column <= to; ++column)
+      out.put(at_row, layout.left + column, TermCell{U' ', paper, paper});
+    int at_column = 0;
+    for (int column = span.first; column <= span.last; ++column) {
       const unsigned char ch = screen.cell(row, column).ch;
-      if (ch == ' ' || ch == 0) continue;
-      const int left = (column - 1) * Screen::GLYPH_SIZE * width / Screen::WIDTH;
-      const int right = column * Screen::GLYPH_SIZE * width / Screen::WIDTH;
-      for (int r = top; r < bottom; ++r) {
-        for (int c = left; c < right; ++c)
-          out.put(layout.top + r, layout.left + c, TermCell{U' ', paper, paper});
-      }
-      out.put(layout.top + top, layout.left + left, TermCell{shown_char(ch, utf8), ink, paper});
+      if (blank(ch)) continue;
+      if (blank(screen.cell(row, column - 1).ch) || column == span.first)
+        at_column = cell_column((column - 1) * Screen::GLYPH_SIZE, layout);
+      out.put(at_row, layout.left + at_column++, TermCell{shown_char(ch, utf8), ink, paper});
     }
   }
 }
 
 void compose_too_small(const Screen& screen, const TerminalSize& size, FrameBuilder& out) {
   const bool graphics = screen.mode() == ScreenMode::Graphics;
-  const int need_columns = graphics ? 80 : screen.columns();
-  const int need_rows = graphics || row_is_blank(screen, Screen::ROWS) ? 24 : 25;
+  const int need_columns = graphics ? MIN_GRAPHICS_COLUMNS : screen.columns();
+  const int need_rows = graphics || row_is_blank(screen, Screen::ROWS) ? MIN_GRAPHICS_ROWS : 25;
   const std::string message = "The terminal is too small for tervanok: it needs " +
                               std::to_string(need_columns) + " x " + std::to_string(need_rows) +
                               " and is " + std::to_string(size.columns) + " x " +
@@ -335,45 +345,9 @@ std::string encode_lines(const TermFrame* shown, const TermFrame& next, bool utf
 
 }  // namespace
 
-TerminalTraits traits_from_environment(const char* term, const char* colorterm, const char* lc_all,
-                                       const char* lc_ctype, const char* lang) {
-  TerminalTraits traits;
-  const std::string_view name = term ? term : "";
-  const std::string_view colour = colorterm ? colorterm : "";
-  // The locale that decides the character set is the first of these that is set.
-  std::string_view locale;
-  for (const char* candidate : {lc_all, lc_ctype, lang}) {
-    if (candidate && *candidate) {
-      locale = candidate;
-      break;
-    }
-  }
-  traits.utf8 = contains_no_case(locale, "utf-8") || contains_no_case(locale, "utf8");
-  if (name.empty() || name == "dumb" || name == "unknown") {
-    traits.addressable = false;
-    traits.colours = ColourDepth::Mono;
-    return traits;
-  }
-  // The terminals that have no colour: the old video terminals and the -m / -mono entries.
-  constexpr std::string_view MONO[] = {"vt52", "vt100", "vt102", "vt220", "vt320", "vt420"};
-  if (std::find(std::begin(MONO), std::end(MONO), name) != std::end(MONO) || name.ends_with("-m") ||
-      name.ends_with("-mono")) {
-    traits.colours = ColourDepth::Mono;
-  } else if (colour == "truecolor" || colour == "24bit" || name.ends_with("-direct")) {
-    traits.colours = ColourDepth::TrueColour;
-  } else if (contains_no_case(name, "256color")) {
-    traits.colours = ColourDepth::Palette256;
-  } else {
-    traits.colours = ColourDepth::Ansi16;
-  }
-  return traits;
-}
-
-bool shows_graphics(const TerminalTraits& traits) {
-  return traits.addressable && traits.colours != ColourDepth::Mono;
-}
-
-Layout choose_layout(const Screen& screen, const TerminalTraits& traits, const TerminalSize& size) {
+Layout choose_layout(const Screen& screen, const TerminalTraits& traits,
+                     const TerminalSize& given) {
+  const TerminalSize size = clamped(given);
   Layout layout;
   if (!traits.addressable) {
     layout.kind = LayoutKind::Lines;
@@ -399,32 +373,30 @@ Layout choose_layout(const Screen& screen, const TerminalTraits& traits, const T
     }
     return centre(LayoutKind::TooSmall, size.columns, size.rows);
   }
-  if (traits.sixel && size.pixel_width > 0 && size.pixel_height > 0 && size.columns > 0 &&
-      size.rows > 1) {
-    const int cell_width = size.pixel_width / size.columns;
-    const int cell_height = size.pixel_height / size.rows;
-    if (cell_width > 0 && cell_height > 0) {
-      // The image keeps off the last row, so that no terminal scrolls after drawing it.
-      const int scale = std::min(cell_width * size.columns / Screen::WIDTH,
-                                 cell_height * (size.rows - 1) / Screen::HEIGHT);
-      if (scale >= 1) {
-        const int columns = (Screen::WIDTH * scale + cell_width - 1) / cell_width;
-        const int rows = (Screen::HEIGHT * scale + cell_height - 1) / cell_height;
-        layout.scale = scale;
-        return centre(LayoutKind::Sixel, columns, rows);
-      }
-    }
+  const Drawing drawing = choose_drawing(traits, size);
+  if (drawing == Drawing::Sixel || drawing == Drawing::Kitty) {
+    const ImageFit fit = image_fit(size);
+    if (fit.scale < 1) return centre(LayoutKind::TooSmall, size.columns, size.rows);
+    layout.scale = fit.scale;
+    return centre(drawing == Drawing::Sixel ? LayoutKind::Sixel : LayoutKind::Kitty,
+                  (Screen::WIDTH * fit.scale + fit.cell_width - 1) / fit.cell_width,
+                  (Screen::HEIGHT * fit.scale + fit.cell_height - 1) / fit.cell_height);
   }
-  for (const Tier& tier : BLOCK_TIERS) {
-    if (size.columns >= tier.columns && size.rows >= tier.rows) {
-      return centre(LayoutKind::Blocks, tier.columns, tier.rows);
-    }
-  }
-  return centre(LayoutKind::TooSmall, size.columns, size.rows);
+  const LayoutKind kind = drawing == Drawing::Braille ? LayoutKind::Braille : LayoutKind::Blocks;
+  if (size.columns < MIN_GRAPHICS_COLUMNS || size.rows < MIN_GRAPHICS_ROWS)
+    return centre(LayoutKind::TooSmall, size.columns, size.rows);
+  if (size.columns >= FULL_COLUMNS && size.rows >= FULL_ROWS)
+    return centre(kind, FULL_COLUMNS, FULL_ROWS);
+  // 4:3 with cells twice as high as wide: 8 columns to every 3 rows. A terminal taller than the
+  // screen's 25 rows keeps a row for the status line.
+  const int spare = size.rows > Screen::ROWS ? 1 : 0;
+  const int rows = std::min({size.rows - spare, 3 * size.columns / 8, FULL_ROWS});
+  return centre(kind, std::min(size.columns, (8 * rows + 1) / 3), rows);
 }
 
-TermFrame compose(const Screen& screen, const Layout& layout, const TerminalSize& size,
-                  const TerminalTraits& traits) {
+TermFrame compose(const Screen& screen, const Layout& layout, const TerminalSize& given,
+                  const TerminalTraits& traits, const AttributeRanking& ranking) {
+  const TerminalSize size = clamped(given);
   if (layout.kind == LayoutKind::Lines) {
     FrameBuilder out(layout.columns, layout.rows, TermCell{});
     compose_lines(screen, traits.utf8, out);
@@ -440,10 +412,12 @@ TermFrame compose(const Screen& screen, const Layout& layout, const TerminalSize
     case LayoutKind::Text:
       compose_text(screen, layout, traits.utf8, out);
       break;
+    case LayoutKind::Braille:
     case LayoutKind::Blocks:
-      compose_blocks(screen, layout, traits.utf8, out);
+      compose_cells(screen, layout, traits.utf8, ranking, out);
       break;
     case LayoutKind::Sixel:
+    case LayoutKind::Kitty:
       for (int row = 0; row < layout.rows; ++row) {
         for (int column = 0; column < layout.columns; ++column) {
           out.put(layout.top + row, layout.left + column, TermCell{IMAGE_CELL, surround, surround});

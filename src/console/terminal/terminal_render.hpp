@@ -8,38 +8,18 @@
 #include <vector>
 
 #include "console/screen.hpp"
+#include "console/terminal/dot_picture.hpp"
+#include "console/terminal/drawing_choice.hpp"
+#include "console/terminal/terminal_traits.hpp"
 
 namespace tervanok {
 
-enum class ColourDepth : std::uint8_t { Mono, Ansi16, Palette256, TrueColour };
-
-// What a terminal can do, as far as drawing goes.
-struct TerminalTraits {
-  bool addressable = true;  // false: a dumb terminal, which gets the screen as lines of text
-  ColourDepth colours = ColourDepth::Ansi16;
-  bool utf8 = true;
-  bool sixel = false;
-};
-
-// From TERM, COLORTERM and the locale (LC_ALL, LC_CTYPE, LANG); null for a variable not set. Sixel
-// is never guessed from names: only the terminal's own answer says so.
-TerminalTraits traits_from_environment(const char* term, const char* colorterm, const char* lc_all,
-                                       const char* lc_ctype, const char* lang);
-
-// Whether the terminal can show the graphics screen at all: it needs cursor addressing and colour.
-bool shows_graphics(const TerminalTraits& traits);
-
-struct TerminalSize {
-  int columns = 80;
-  int rows = 24;
-  int pixel_width = 0;  // 0 when the terminal does not say
-  int pixel_height = 0;
-};
-
 enum class LayoutKind : std::uint8_t {
   Text,      // the text cells as characters
-  Blocks,    // the pixels as half blocks, two a cell
+  Braille,   // the pixels as braille dots, 2 x 4 a cell
+  Blocks,    // the pixels as one colour a cell
   Sixel,     // the pixels as one sixel image
+  Kitty,     // the pixels as one image of the kitty graphics protocol
   TooSmall,  // a plain message instead
   Lines,     // a dumb terminal: changed rows as lines of text
 };
@@ -51,18 +31,21 @@ struct Layout {
   int top = 0;
   int columns = 0;  // terminal cells taken
   int rows = 0;
-  int scale = 1;  // sixel: terminal pixels a screen pixel, each way
+  int scale = 1;  // an image: terminal pixels a screen pixel, each way
   friend bool operator==(const Layout&, const Layout&) = default;
 };
 
-// The largest way of showing the screen that fits: for the graphics screen a sixel image where
-// the terminal has them, else half blocks at 320 x 100, 160 x 50, 80 x 25 or 80 x 24 cells. The
-// text screen's 25th row may be left out of a 24-row terminal while it is blank.
+// Where the screen goes, in the drawing that choose_drawing picks. An image at its largest whole
+// scale, the last row included; braille (or blocks) at the largest size of the old display's 4:3
+// shape that fits (a cell taken as twice as high as wide) with a row left for the status line in
+// a terminal of more than 25 rows, and from 160 x 50 on one dot a pixel.
+// The graphics screen needs 80 x 24 cells when drawn in cells. The text screen's 25th row may be
+// left out of a 24-row terminal while it is blank.
 Layout choose_layout(const Screen& screen, const TerminalTraits& traits, const TerminalSize& size);
 
 // The terminal's own colour, beside the console colours 0 to 15.
 inline constexpr std::uint8_t DEFAULT_COLOUR = 16;
-// A cell under the sixel image: never written.
+// A cell under an image: never written.
 inline constexpr char32_t IMAGE_CELL = 0;
 
 struct TermCell {
@@ -84,12 +67,12 @@ struct TermFrame {
   }
 };
 
-// The screen in the layout's cells, on a terminal of that size. Half blocks give each cell the
-// pixel of highest priority in its block (profile over walls over grid over background), so that
-// no line is lost; where blocks are coarser than the pixels, text written in the graphics mode
-// shows as characters so that it stays readable over the plot.
+// The screen in the layout's cells, on a terminal of that size. Drawn in cells, the pixels are
+// reduced to dots as reduce_to_cells does with the program's ranking of its attributes, and the
+// text written in the graphics mode shows as characters at its place: each word whole from where
+// its first letter stands, the cells between its words blank.
 TermFrame compose(const Screen& screen, const Layout& layout, const TerminalSize& size,
-                  const TerminalTraits& traits);
+                  const TerminalTraits& traits, const AttributeRanking& ranking);
 
 // A line of ours (UTF-8) in the terminal's row that the picture leaves free: its last row, else
 // its first; nowhere when the picture takes every row or is not shown. Centred, cut to the

@@ -5,8 +5,9 @@
 
 #include "console/window/window_frontend.hpp"
 
-// The one entry the program looks up: the window, or null and one line in why.
+// The one entry the program looks up: the window, or null and one line in why. It shows every
+// pixel, so what the program hands it at the start is of no use to it.
 extern "C" __attribute__((visibility("default"))) tervanok::Frontend* tervanok_start_window(
-    std::string* why) {
+    std::string* why, const tervanok::FrontendStart* /*start*/) {
   return tervanok::start_window(*why).release();
 }

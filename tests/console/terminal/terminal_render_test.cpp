@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <sixel.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/terminal/code_page.hpp"
 #include "console/terminal/sixel_image.hpp"
 #include "console/terminal/vt_model.hpp"
+#include "plot/plot.hpp"
 
 namespace tervanok {
 namespace {
@@ -24,11 +27,15 @@ TerminalTraits with_colours(ColourDepth depth) {
   return traits;
 }
 
+// The plot's own ranking of its attributes, as the program hands it in.
+constexpr AttributeRanking RANKING = ATTRIBUTES_BY_IMPORTANCE;
+
 // A fresh terminal of that size after the screen has been drawn on it.
 VtModel drawn(const Screen& screen, TerminalSize size, const TerminalTraits& traits = {}) {
   VtModel terminal(size.columns, size.rows);
   terminal.apply(encode_cells(
-      nullptr, compose(screen, choose_layout(screen, traits, size), size, traits), traits));
+      nullptr, compose(screen, choose_layout(screen, traits, size), size, traits, RANKING),
+      traits));
   return terminal;
 }
 
@@ -63,25 +70,16 @@ void point(Screen& screen, int x, int y, int attribute) {
   screen.set_point(Point{static_cast<double>(x), static_cast<double>(y)}, attribute);
 }
 
-// The colour a half-block terminal shows for the upper or lower half of a cell.
-int half_colour(const VtCell& cell, bool upper) {
-  if (cell.ch == U'\u2580' && upper) return cell.fg;
-  EXPECT_TRUE(cell.ch == U' ' || cell.ch == U'\u2580')
+// The dot at (x, y) of a braille picture whose top left cell is at (top, left): its colour where
+// it is inked, else -1.
+int dot_colour(const VtModel& terminal, int top, int left, int x, int y) {
+  const VtCell& cell = terminal.at(top + y / 4, left + x / 2);
+  if (cell.ch == U' ') return -1;
+  EXPECT_TRUE(cell.ch > U'\u2800' && cell.ch <= U'\u28FF')
       << "cell holds " << static_cast<long>(cell.ch);
-  return cell.bg;
+  constexpr int BIT[2][4] = {{0, 1, 2, 6}, {3, 4, 5, 7}};
+  return ((cell.ch - U'\u2800') >> BIT[x % 2][y % 4] & 1U) != 0 ? cell.fg : -1;
 }
-
-// The colour shown for pixel (x, y) when the graphics screen takes `columns` x `rows` cells.
-int shown_pixel(const VtModel& terminal, int columns, int rows, int x, int y) {
-  const int half = y * 2 * rows / Screen::HEIGHT;
-  return half_colour(terminal.at(half / 2, x * columns / Screen::WIDTH), half % 2 == 0);
-}
-
-struct Tier {
-  int columns;
-  int rows;
-};
-const std::vector<Tier> TIERS = {{320, 100}, {160, 50}, {80, 25}, {80, 24}};
 
 TEST(TerminalRender, TextCellsInExactColours) {
   const Screen screen = text_screen();
@@ -123,7 +121,7 @@ TEST(TerminalRender, OnlyWhatChangedIsWritten) {
   const TerminalSize size{80, 25};
   Screen screen = text_screen();
   const Layout layout = choose_layout(screen, traits, size);
-  const TermFrame first = compose(screen, layout, size, traits);
+  const TermFrame first = compose(screen, layout, size, traits, RANKING);
   VtModel terminal(80, 25);
   terminal.apply(encode_cells(nullptr, first, traits));
   EXPECT_EQ(encode_cells(&first, first, traits), "");
@@ -133,13 +131,13 @@ TEST(TerminalRender, OnlyWhatChangedIsWritten) {
   screen.set_text_viewport(1, 1);
   screen.set_text_colours(12, 1);
   screen.print_text(" ", PrintEnd::Stay);
-  const TermFrame second = compose(screen, layout, size, traits);
+  const TermFrame second = compose(screen, layout, size, traits, RANKING);
   const int written_before = terminal.written();
   terminal.apply(encode_cells(&first, second, traits));
   EXPECT_EQ(terminal.written() - written_before, 1);
 
   screen.print_text("Y", PrintEnd::Stay);
-  const TermFrame third = compose(screen, layout, size, traits);
+  const TermFrame third = compose(screen, layout, size, traits, RANKING);
   terminal.apply(encode_cells(&second, third, traits));
   EXPECT_EQ(terminal.written() - written_before, 2);
   const VtModel fresh = drawn(screen, size, traits);
@@ -158,6 +156,14 @@ TEST(TerminalRender, LayoutFitsTheTerminal) {
   sixel.sixel = true;
   TerminalTraits dumb;
   dumb.addressable = false;
+  TerminalTraits ascii;
+  ascii.utf8 = false;
+  TerminalTraits kitty;
+  kitty.kitty = true;
+  TerminalTraits forced_kitty;
+  forced_kitty.forced = Drawing::Kitty;
+  TerminalTraits forced_braille = sixel;
+  forced_braille.forced = Drawing::Braille;
 
   struct Case {
     const char* what;
@@ -176,21 +182,50 @@ TEST(TerminalRender, LayoutFitsTheTerminal) {
        {80, 24},
        {LayoutKind::TooSmall, 0, 0, 80, 24}},
       {"text, too narrow", text, {}, {79, 25}, {LayoutKind::TooSmall, 0, 0, 79, 25}},
-      {"graphics, every pixel", graphics, {}, {320, 100}, {LayoutKind::Blocks, 0, 0, 320, 100}},
-      {"graphics, half", graphics, {}, {200, 60}, {LayoutKind::Blocks, 20, 5, 160, 50}},
-      {"graphics, a quarter", graphics, {}, {159, 49}, {LayoutKind::Blocks, 39, 12, 80, 25}},
-      {"graphics, 80 x 24", graphics, {}, {80, 24}, {LayoutKind::Blocks, 0, 0, 80, 24}},
-      {"graphics, too small", graphics, {}, {79, 30}, {LayoutKind::TooSmall, 0, 0, 79, 30}},
+      {"graphics, one dot a pixel", graphics, {}, {160, 50}, {LayoutKind::Braille, 0, 0, 160, 50}},
+      {"graphics, one dot a pixel, centred",
+       graphics,
+       {},
+       {200, 60},
+       {LayoutKind::Braille, 20, 5, 160, 50}},
+      {"graphics, 4:3 just below", graphics, {}, {159, 50}, {LayoutKind::Braille, 14, 0, 131, 49}},
+      {"graphics, 80 x 24", graphics, {}, {80, 24}, {LayoutKind::Braille, 8, 0, 64, 24}},
+      {"graphics, 100 x 32", graphics, {}, {100, 32}, {LayoutKind::Braille, 8, 0, 83, 31}},
+      {"graphics, 132 x 43", graphics, {}, {132, 43}, {LayoutKind::Braille, 10, 0, 112, 42}},
+      {"graphics, narrow and tall", graphics, {}, {80, 40}, {LayoutKind::Braille, 0, 5, 80, 30}},
+      {"graphics, no UTF-8", graphics, ascii, {80, 24}, {LayoutKind::Blocks, 8, 0, 64, 24}},
+      {"graphics, too narrow", graphics, {}, {79, 30}, {LayoutKind::TooSmall, 0, 0, 79, 30}},
+      {"graphics, too low", graphics, {}, {120, 23}, {LayoutKind::TooSmall, 0, 0, 120, 23}},
       {"sixel, twice the size",
        graphics,
        sixel,
        {100, 30, 800, 600},
        {LayoutKind::Sixel, 10, 5, 80, 20, 2}},
+      {"sixel, twice the size with the last row",
+       graphics,
+       sixel,
+       {80, 24, 640, 408},
+       {LayoutKind::Sixel, 0, 0, 80, 24, 2}},
       {"sixel, no pixel size known",
        graphics,
        sixel,
        {100, 30},
-       {LayoutKind::Blocks, 10, 2, 80, 25}},
+       {LayoutKind::Braille, 11, 0, 77, 29}},
+      {"kitty, three times",
+       graphics,
+       kitty,
+       {100, 30, 1000, 600},
+       {LayoutKind::Kitty, 2, 0, 96, 30, 3}},
+      {"kitty forced, no pixel size known: cells taken as 8 x 16",
+       graphics,
+       forced_kitty,
+       {100, 30},
+       {LayoutKind::Kitty, 10, 2, 80, 25, 2}},
+      {"braille forced on a sixel terminal",
+       graphics,
+       forced_braille,
+       {100, 30, 800, 600},
+       {LayoutKind::Braille, 11, 0, 77, 29}},
       {"sixel terminal, text", text, sixel, {80, 25, 640, 400}, {LayoutKind::Text, 0, 0, 80, 25}},
       {"dumb terminal", text, dumb, {80, 25}, {LayoutKind::Lines, 0, 0, 80, 25}},
   };
@@ -247,7 +282,7 @@ TEST(TerminalRender, TheStatusLineTakesARowThePictureLeavesFreeOrNone) {
   };
   for (const Case& c : cases) {
     const Layout layout = choose_layout(c.screen, c.traits, c.size);
-    const TermFrame bare = compose(c.screen, layout, c.size, c.traits);
+    const TermFrame bare = compose(c.screen, layout, c.size, c.traits, RANKING);
     TermFrame frame = bare;
     put_status_line(frame, layout, line, false, c.traits);
     // Every cell of the picture as it was; the line's row alone may differ.
@@ -266,109 +301,265 @@ TEST(TerminalRender, TheStatusLineTakesARowThePictureLeavesFreeOrNone) {
     }
   }
   // Cut to the width; in the held picture's brighter ink.
-  TermFrame narrow =
-      compose(graphics_screen(), choose_layout(graphics_screen(), {}, {80, 26}), {80, 26}, {});
+  TermFrame narrow = compose(graphics_screen(), choose_layout(graphics_screen(), {}, {80, 26}),
+                             {80, 26}, {}, RANKING);
   put_status_line(narrow, choose_layout(graphics_screen(), {}, {80, 26}), std::string(90, 'x'),
                   true, {});
   EXPECT_EQ(row_of(narrow, 25), std::u32string(80, U'x'));
   EXPECT_EQ(narrow.at(25, 0).fg, 15);
 }
 
-TEST(TerminalRender, BlocksShowTheStrongestPixel) {
-  // Four pixels in the top left corner, one block in every tier coarser than the pixels.
-  struct Pixel {
-    int x;
-    int y;
-    int attribute;
-  };
+TEST(TerminalRender, DrawingChosenFromTheAnswersAndTheSize) {
   struct Case {
-    std::vector<Pixel> pixels;
-    int colour;
+    const char* what;
+    bool sixel;
+    bool kitty;
+    bool utf8;
+    std::optional<Drawing> forced;
+    TerminalSize size;
+    Drawing drawing;
   };
+  const TerminalSize pixels{80, 24, 640, 408};
+  const TerminalSize small_pixels{80, 24, 240, 192};
+  const TerminalSize no_pixels{80, 24};
   const std::vector<Case> cases = {
-      {{{0, 0, 3}, {1, 1, 1}}, 12},  // profile over grid
-      {{{1, 0, 3}, {0, 1, 2}}, 10},  // walls over grid
-      {{{0, 0, 2}, {1, 0, 1}}, 12},  // profile over walls
-      {{{1, 1, 3}}, 1},              // grid over background
-      {{}, 0},
+      {"sixel", true, false, true, {}, pixels, Drawing::Sixel},
+      {"sixel before kitty", true, true, true, {}, pixels, Drawing::Sixel},
+      {"kitty", false, true, true, {}, pixels, Drawing::Kitty},
+      {"sixel, pixels unknown", true, false, true, {}, no_pixels, Drawing::Braille},
+      {"kitty, pixels too few for the screen",
+       false,
+       true,
+       true,
+       {},
+       small_pixels,
+       Drawing::Braille},
+      {"no images", false, false, true, {}, pixels, Drawing::Braille},
+      {"no images, no UTF-8", false, false, false, {}, pixels, Drawing::Blocks},
+      {"sixel, no UTF-8", true, false, false, {}, pixels, Drawing::Sixel},
+      {"forced braille", true, true, true, Drawing::Braille, pixels, Drawing::Braille},
+      {"forced blocks", false, false, true, Drawing::Blocks, pixels, Drawing::Blocks},
+      {"forced sixel, never answered", false, false, true, Drawing::Sixel, no_pixels,
+       Drawing::Sixel},
+      {"forced kitty", true, false, true, Drawing::Kitty, pixels, Drawing::Kitty},
   };
-  for (const Tier tier : {Tier{160, 50}, Tier{80, 25}, Tier{80, 24}}) {
-    for (const Case& c : cases) {
-      Screen screen = graphics_screen();
-      for (const Pixel& p : c.pixels) point(screen, p.x, p.y, p.attribute);
-      const VtModel terminal = drawn(screen, {tier.columns, tier.rows});
-      EXPECT_EQ(shown_pixel(terminal, tier.columns, tier.rows, 0, 0), c.colour)
-          << tier.columns << " x " << tier.rows << ", " << c.pixels.size() << " pixels";
+  for (const Case& c : cases) {
+    TerminalTraits traits;
+    traits.sixel = c.sixel;
+    traits.kitty = c.kitty;
+    traits.utf8 = c.utf8;
+    traits.forced = c.forced;
+    EXPECT_EQ(choose_drawing(traits, c.size), c.drawing) << c.what;
+  }
+
+  struct Name {
+    const char* value;
+    bool valid;
+    std::optional<Drawing> forced;
+  };
+  for (const Name& n : std::vector<Name>{{nullptr, true, {}},
+                                         {"", true, {}},
+                                         {"auto", true, {}},
+                                         {"sixel", true, Drawing::Sixel},
+                                         {"kitty", true, Drawing::Kitty},
+                                         {"braille", true, Drawing::Braille},
+                                         {"blocks", true, Drawing::Blocks},
+                                         {"Sixel", false, {}},
+                                         {"half", false, {}}}) {
+    std::optional<Drawing> forced = Drawing::Kitty;
+    EXPECT_EQ(forced_drawing(n.value, forced), n.valid) << (n.value ? n.value : "(unset)");
+    if (n.valid) {
+      EXPECT_EQ(forced, n.forced) << (n.value ? n.value : "(unset)");
     }
   }
 }
 
-TEST(TerminalRender, NoThinLineIsLostInAnyTier) {
+// The plot's frame, its grid and walls, with traces over it, drawn as the program draws them.
+Screen plot_screen(int traces) {
   Screen screen = graphics_screen();
-  screen.draw_line(Point{0, 150}, Point{319, 150}, 3);  // a grid line
-  screen.draw_line(Point{319, 0}, Point{319, 199}, 2);  // the right wall
-  screen.draw_line(Point{0, 101}, Point{319, 101}, 1);  // a trace of the profile, over it
-  for (const Tier tier : TIERS) {
-    const VtModel terminal = drawn(screen, {tier.columns, tier.rows});
-    const auto at = [&](int x, int y) {
-      return shown_pixel(terminal, tier.columns, tier.rows, x, y);
-    };
-    for (int x = 0; x < Screen::WIDTH; ++x) {
-      ASSERT_EQ(at(x, 101), 12) << tier.columns << " x " << tier.rows << ", x " << x;
-      ASSERT_EQ(at(x, 150), x * tier.columns / Screen::WIDTH == tier.columns - 1 ? 10 : 1)
-          << tier.columns << " x " << tier.rows << ", x " << x;
+  screen.set_world_window(0, 0, 101, 900);
+  for (int y = 0; y <= 900; y += 100) {
+    screen.draw_line(Point{0, static_cast<double>(y)}, Point{102, static_cast<double>(y)}, 3);
+  }
+  for (int x = 10; x <= 90; x += 10) {
+    screen.draw_line(Point{static_cast<double>(x), 0}, Point{static_cast<double>(x), 900}, 3);
+  }
+  for (int k = 0; k < traces; ++k) {
+    // Falling from the hot left face ever more slowly, as the traces of a run do.
+    const double reach = 3.0 + 4.0 * k;
+    screen.set_point(Point{0, 900}, 1);
+    for (int node = 1; node <= 101; ++node) {
+      const double t = 900.0 * std::max(0.0, 1.0 - node / reach);
+      screen.draw_line_to(Point{static_cast<double>(node), t}, 1);
     }
+  }
+  for (const double x : {0.0, 100.0, 1.0, 101.0}) screen.draw_line(Point{x, 0}, Point{x, 900}, 2);
+  return screen;
+}
+
+const std::vector<TerminalSize> BRAILLE_SIZES = {{80, 24}, {100, 32}, {132, 43}, {160, 50}};
+
+// Every pixel of the profile is on a dot shown in the profile's colour, the walls show wherever no
+// profile shares their cell, and no dot is shown in a colour that none of its pixels has.
+TEST(TerminalRender, BrailleKeepsEveryLineOfThePlot) {
+  const Screen screen = plot_screen(12);
+  for (const TerminalSize size : BRAILLE_SIZES) {
+    const Layout layout = choose_layout(screen, {}, size);
+    ASSERT_EQ(layout.kind, LayoutKind::Braille);
+    const VtModel terminal = drawn(screen, size);
+    const int wide = 2 * layout.columns;
+    const int high = 4 * layout.rows;
+    // Which colours fall on each dot, as bits, and on each cell.
+    std::vector<unsigned> on_dot(static_cast<std::size_t>(wide * high), 0);
+    std::vector<unsigned> in_cell(static_cast<std::size_t>(layout.columns * layout.rows), 0);
     for (int y = 0; y < Screen::HEIGHT; ++y) {
-      const bool on_trace =
-          y * 2 * tier.rows / Screen::HEIGHT == 101 * 2 * tier.rows / Screen::HEIGHT;
-      ASSERT_EQ(at(319, y), on_trace ? 12 : 10)
-          << tier.columns << " x " << tier.rows << ", y " << y;
+      for (int x = 0; x < Screen::WIDTH; ++x) {
+        const int dx = dot_of(x, Screen::WIDTH, wide);
+        const int dy = dot_of(y, Screen::HEIGHT, high);
+        const unsigned bit = 1U << screen.palette(screen.pixel(x, y));
+        on_dot[static_cast<std::size_t>(dy * wide + dx)] |= bit;
+        in_cell[static_cast<std::size_t>(dy / 4 * layout.columns + dx / 2)] |= bit;
+      }
     }
+    int lost = 0;
+    int painted = 0;
+    for (int dy = 0; dy < high; ++dy) {
+      for (int dx = 0; dx < wide; ++dx) {
+        const int shown = dot_colour(terminal, layout.top, layout.left, dx, dy);
+        const unsigned here = on_dot[static_cast<std::size_t>(dy * wide + dx)];
+        const unsigned cell = in_cell[static_cast<std::size_t>(dy / 4 * layout.columns + dx / 2)];
+        const bool profile = (here & (1U << 12)) != 0;
+        const bool wall = (here & (1U << 10)) != 0 && (cell & (1U << 12)) == 0;
+        if ((profile && shown != 12) || (wall && shown != 10)) ++lost;
+        if (shown >= 0 && (here & (1U << shown)) == 0) ++painted;
+      }
+    }
+    EXPECT_EQ(lost, 0) << size.columns << " x " << size.rows;
+    EXPECT_EQ(painted, 0) << size.columns << " x " << size.rows;
   }
 }
 
-TEST(TerminalRender, EveryPixelAsItIsAt320By100) {
+TEST(TerminalRender, OneDotAPixelFrom160By50) {
   Screen screen = graphics_screen();
   for (int y = 0; y < Screen::HEIGHT; ++y) {
-    for (int x = 0; x < Screen::WIDTH; ++x) point(screen, x, y, (x * x + 3 * y + x / 7) % 4);
+    for (int x = 0; x < Screen::WIDTH; ++x) point(screen, x, y, (x * x + 3 * y + x / 7) % 5 == 0);
   }
-  const VtModel terminal = drawn(screen, {320, 100});
-  for (int y = 0; y < Screen::HEIGHT; ++y) {
-    for (int x = 0; x < Screen::WIDTH; ++x) {
-      ASSERT_EQ(shown_pixel(terminal, 320, 100, x, y), screen.palette(screen.pixel(x, y)))
-          << "pixel " << x << ", " << y;
-    }
-  }
-}
-
-TEST(TerminalRender, ReportTextStaysReadableOverThePlot) {
-  Screen screen = graphics_screen();
-  for (int y = 8; y < 16; y += 3)
-    screen.draw_line(Point{0, static_cast<double>(y)}, Point{319, static_cast<double>(y)}, 1);
-  screen.draw_line(Point{20, 0}, Point{20, 199}, 2);
-  screen.print_text("", PrintEnd::Newline);
-  screen.print_text("Overflow in module", PrintEnd::Stay);  // on text row 2
-  const std::string text = "Overflow in module";
-
-  struct Case {
-    Tier tier;
-    int row;   // the terminal row that shows text row 2
-    int step;  // terminal columns a character
-  };
-  for (const Case& c : {Case{{160, 50}, 2, 4}, Case{{80, 25}, 1, 2}, Case{{80, 24}, 1, 2}}) {
-    const VtModel terminal = drawn(screen, {c.tier.columns, c.tier.rows});
-    std::string expected;
-    for (const char ch : text)
-      expected += ch + std::string(static_cast<std::size_t>(c.step - 1), ' ');
-    EXPECT_EQ(terminal.row_text(c.row).substr(0, expected.size()), expected) << c.tier.columns;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-      const VtCell& cell = terminal.at(c.row, static_cast<int>(k) * c.step);
-      EXPECT_EQ(cell.bg, 0) << c.tier.columns << ", character " << k;
-      if (text[k] != ' ') {
-        EXPECT_EQ(cell.fg, 1) << c.tier.columns << ", character " << k;
+  for (const TerminalSize size : {TerminalSize{160, 50}, TerminalSize{250, 70}}) {
+    const Layout layout = choose_layout(screen, {}, size);
+    const VtModel terminal = drawn(screen, size);
+    for (int y = 0; y < Screen::HEIGHT; ++y) {
+      for (int x = 0; x < Screen::WIDTH; ++x) {
+        ASSERT_EQ(dot_colour(terminal, layout.top, layout.left, x, y), screen.pixel(x, y) ? 12 : -1)
+            << size.columns << " x " << size.rows << ", pixel " << x << ", " << y;
       }
     }
   }
+}
+
+// Words whole at their places, nothing but blanks between them, in the console's colours.
+TEST(TerminalRender, ReportTextReadsAsWordsOverThePlot) {
+  Screen screen = plot_screen(30);
+  screen.print_text("", PrintEnd::Newline);
+  for (const char* piece : {"Overflow", " in ", "module ", "TERVANOK", " at address ", "1C2B:3A4D"})
+    screen.print_text(piece, PrintEnd::Stay);
+  screen.print_text("", PrintEnd::Newline);
+  screen.print_text("", PrintEnd::Newline);
+  screen.print_text("Hit any key to return to system", PrintEnd::Stay);
+  struct Line {
+    int row;  // on the emulated screen
+    std::vector<std::string> words;
+  };
+  const std::vector<Line> lines = {
+      {2, {"Overflow", "in", "module", "TERVANOK", "at", "address"}},
+      {3, {"1C2B:3A4D"}},
+      {5, {"Hit", "any", "key", "to", "return", "to", "system"}},
+  };
+  std::vector<TerminalSize> sizes = BRAILLE_SIZES;
+  sizes.push_back({200, 60});
+  for (const TerminalSize size : sizes) {
+    for (const bool utf8 : {true, false}) {
+      TerminalTraits traits;
+      traits.utf8 = utf8;
+      const Layout layout = choose_layout(screen, traits, size);
+      const VtModel terminal = drawn(screen, size, traits);
+      const std::string where = std::to_string(size.columns) + " x " + std::to_string(size.rows) +
+                                (utf8 ? "" : ", no UTF-8");
+      for (const Line& line : lines) {
+        const int row = layout.top + dot_of(8 * (line.row - 1) + 4, Screen::HEIGHT, layout.rows);
+        const std::string text = terminal.row_text(row);
+        // From where the first word starts to where the last ends: the words, and blanks.
+        std::size_t at =
+            static_cast<std::size_t>(layout.left + dot_of(0, Screen::WIDTH, layout.columns));
+        at = text.find(line.words[0], at);
+        ASSERT_NE(at, std::string::npos) << where << ": " << text;
+        for (const std::string& word : line.words) {
+          for (; at < text.size() && text[at] == ' '; ++at) {
+            EXPECT_EQ(terminal.at(row, static_cast<int>(at)).bg, 0) << where << ", before " << word;
+          }
+          EXPECT_EQ(text.substr(at, word.size()), word) << where << ": " << text;
+          for (std::size_t k = 0; k < word.size(); ++k) {
+            const VtCell& cell = terminal.at(row, static_cast<int>(at + k));
+            EXPECT_EQ(cell.fg, 1) << where << ", " << word;
+            EXPECT_EQ(cell.bg, 0) << where << ", " << word;
+          }
+          at += word.size();
+          ASSERT_TRUE(at < text.size() && text[at] == ' ') << where << ": " << text;
+        }
+      }
+      // Each word from the cell where its first glyph begins.
+      const int row2 = layout.top + dot_of(12, Screen::HEIGHT, layout.rows);
+      const int module = layout.left + dot_of(8 * 12, Screen::WIDTH, layout.columns);
+      EXPECT_EQ(terminal.row_text(row2).substr(static_cast<std::size_t>(module), 6), "module")
+          << where;
+    }
+  }
+}
+
+// Sizes a terminal may report, clamped before anything is worked out from them: every way of
+// drawing runs clean (the sanitizer build checks it) and asks for bounded memory.
+TEST(TerminalRender, HugeReportedSizesAreClamped) {
+  const Screen graphics = plot_screen(3);
+  const Screen text = text_screen();
+  const TerminalSize huge{65535, 65535, 65535, 65535};
+  EXPECT_EQ(clamped(huge).columns, MAX_TERMINAL_COLUMNS);
+  EXPECT_EQ(clamped(huge).rows, MAX_TERMINAL_ROWS);
+  EXPECT_EQ(clamped(huge).pixel_width, MAX_TERMINAL_PIXELS);
+  EXPECT_EQ(clamped(TerminalSize{-5, 0, -1, 70000}).columns, 1);
+  EXPECT_EQ(image_fit(huge).scale, MAX_IMAGE_SCALE);
+  for (const TerminalSize size :
+       {huge, TerminalSize{65535, 65535}, TerminalSize{65535, 24, 65535, 1},
+        TerminalSize{1, 65535, 0, 65535}}) {
+    for (const std::optional<Drawing> forced :
+         {std::optional<Drawing>{}, std::optional<Drawing>{Drawing::Sixel},
+          std::optional<Drawing>{Drawing::Kitty}, std::optional<Drawing>{Drawing::Braille}}) {
+      TerminalTraits traits;
+      traits.sixel = true;
+      traits.forced = forced;
+      for (const Screen* screen : {&graphics, &text}) {
+        const Layout layout = choose_layout(*screen, traits, size);
+        EXPECT_LE(layout.left + layout.columns, MAX_TERMINAL_COLUMNS);
+        EXPECT_LE(layout.top + layout.rows, MAX_TERMINAL_ROWS);
+        const TermFrame frame = compose(*screen, layout, size, traits, RANKING);
+        EXPECT_LE(frame.columns, MAX_TERMINAL_COLUMNS);
+        EXPECT_LE(frame.rows, MAX_TERMINAL_ROWS);
+        EXPECT_FALSE(encode_cells(nullptr, frame, traits).empty());
+      }
+    }
+  }
+  // A scale beyond reason is drawn at the largest one the program draws.
+  std::string bytes = encode_sixel(graphics, 65535);
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int width = 0;
+  int height = 0;
+  int colours = 0;
+  ASSERT_TRUE(SIXEL_SUCCEEDED(sixel_decode_raw(reinterpret_cast<unsigned char*>(bytes.data()),
+                                               static_cast<int>(bytes.size()), &pixels, &width,
+                                               &height, &palette, &colours, nullptr)));
+  EXPECT_EQ(width, Screen::WIDTH * MAX_IMAGE_SCALE);
+  EXPECT_EQ(height, Screen::HEIGHT * MAX_IMAGE_SCALE);
+  std::free(pixels);
+  std::free(palette);
 }
 
 // Sixel gives its colours in percent, so 0xAA comes back as 0xAB: the nearest console colour is
@@ -448,11 +639,11 @@ TEST(TerminalRender, DumbTerminalGetsChangedRowsAsLines) {
   screen.print_text("", PrintEnd::Newline);
   screen.print_text("  title", PrintEnd::Newline);
   const Layout layout = choose_layout(screen, dumb, size);
-  const TermFrame first = compose(screen, layout, size, dumb);
+  const TermFrame first = compose(screen, layout, size, dumb, RANKING);
   EXPECT_EQ(encode_cells(nullptr, first, dumb), "\r\n  title\r\n");
   screen.set_text_viewport(22, 22);
   screen.print_text("Left Side ?", PrintEnd::Stay);
-  const TermFrame second = compose(screen, layout, size, dumb);
+  const TermFrame second = compose(screen, layout, size, dumb, RANKING);
   EXPECT_EQ(encode_cells(&first, second, dumb), "Left Side ?\r\n");
   EXPECT_EQ(encode_cells(&second, second, dumb), "");
 }

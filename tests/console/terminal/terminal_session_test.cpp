@@ -43,14 +43,13 @@ TEST(TerminalSession, WholeRunAndTheTerminalPutBack) {
   ASSERT_TRUE(session.wait_for_row(22, INDENT + "Right Side  (I)nsulated  or  (F)ixed  ?"))
       << session.shown();
   session.type("i");
-  ASSERT_TRUE(wait_for([&] { return session.shown().find("\u2580") != std::string::npos; }))
-      << session.shown();
+  ASSERT_TRUE(wait_for([&] { return session.showing_plot(); })) << session.shown();
 
   // The whole profile, then the batches run until the "Overflow" report stands over the plot.
   session.type(std::string(100, '0'));
-  ASSERT_TRUE(wait_for([&] { return session.showing(FATAL_PROMPT); }, 60s)) << session.shown();
-  EXPECT_EQ(session.screen()[1].rfind("O v e r f l o w   i n   m o d u l e   T E R V A N O K", 0),
-            0U)
+  ASSERT_TRUE(wait_for([&] { return session.showing_words(FATAL_PROMPT); }, 60s))
+      << session.shown();
+  EXPECT_EQ(words_of(session.screen()[1]).rfind("Overflow in module TERVANOK at address ", 0), 0U)
       << session.shown();
 
   // The report takes its key only after a pause, so the key is pressed until the program ends.

@@ -38,7 +38,6 @@ const char* phase_name(Phase phase) {
 
 const std::string PROFILE(100, '0');
 const std::string HALF_PROFILE(50, '0');
-const std::string PLOT_CELL = "\u2580";
 
 // Paced, the batches last minutes; unpaced, the run reaches its Overflow report in a moment.
 SessionSetup setup_for(Phase phase, const std::string& name) {
@@ -56,7 +55,7 @@ SessionSetup setup_for(Phase phase, const std::string& name) {
   }
   if (phase == Phase::Questions) return ::testing::AssertionSuccess();
   session.type("f9i");
-  if (!wait_for([&] { return session.showing(PLOT_CELL); })) {
+  if (!wait_for([&] { return session.showing_plot(); })) {
     return ::testing::AssertionFailure() << "no plot:\n" << session.shown();
   }
   if (phase == Phase::ProfileEntry) {
@@ -69,7 +68,7 @@ SessionSetup setup_for(Phase phase, const std::string& name) {
     return ::testing::AssertionFailure() << "no batch:\n" << session.shown();
   }
   if (phase == Phase::FatalPrompt) {
-    if (!wait_for([&] { return session.showing(FATAL_PROMPT); }, 60s)) {
+    if (!wait_for([&] { return session.showing_words(FATAL_PROMPT); }, 60s)) {
       return ::testing::AssertionFailure() << "no report:\n" << session.shown();
     }
     // Past the report's pause of about a second, to the wait for its key.
@@ -137,7 +136,7 @@ void expect_idle(int pid) {
   } else {
     if (phase == Phase::Questions) session.type("f9i" + PROFILE);
     if (phase == Phase::ProfileEntry) session.type(HALF_PROFILE);
-    if (!wait_for([&] { return session.showing(FATAL_PROMPT); }, 60s)) {
+    if (!wait_for([&] { return session.showing_words(FATAL_PROMPT); }, 60s)) {
       return ::testing::AssertionFailure() << "no report:\n" << session.shown();
     }
     // The report takes its key only after a pause, so the key is pressed until the program ends.

@@ -87,8 +87,32 @@ inline long cpu_ticks(int pid) {
 
 inline const std::string INDENT(14, ' ');
 inline const std::string LEFT_QUESTION = INDENT + "Left Side  (I)nsulated  or  (F)ixed  ?";
-inline const std::string FATAL_PROMPT = "H i t   a n y   k e y";
+inline const std::string FATAL_PROMPT = "Hit any key to return to system";
 inline const std::string TOO_SMALL = "The terminal is too small for tervanok";
+
+// The text with every run of blanks one space, and none at either end: the words as they read.
+inline std::string words_of(const std::string& text) {
+  std::string words;
+  for (const char c : text) {
+    if (c != ' ') {
+      words += c;
+    } else if (!words.empty() && words.back() != ' ') {
+      words += ' ';
+    }
+  }
+  if (!words.empty() && words.back() == ' ') words.pop_back();
+  return words;
+}
+
+// Whether the text holds a braille character, as the plot is drawn in a terminal without images.
+inline bool has_braille(const std::string& text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    if (lead == 0xE2 && next >= 0xA0 && next <= 0xA3) return true;
+  }
+  return false;
+}
 
 struct SessionSetup {
   std::string name;       // unique among the sessions alive at once; the current test's by default
@@ -97,7 +121,8 @@ struct SessionSetup {
   // The program's own defaults for a person: paced, and the picture held after the end. Else a
   // session runs as fast as it goes and ends at the program's end.
   bool as_a_user = false;
-  int rows = 25;             // of the terminal, 80 columns wide
+  int columns = 80;  // the terminal's size
+  int rows = 25;
   bool profile_log = false;  // --profile-log into the session's folder, to see the batches go by
   // The program as a job of a shell with job control, so that a stop really stops it; the test
   // calls resume() for the shell's fg.
@@ -108,7 +133,7 @@ struct SessionSetup {
   bool shell_outlives_hangup = true;
 };
 
-// One tmux server of its own, 80 x 25 (or as many rows as asked) with no status line, running the
+// One tmux server of its own, 80 x 25 (or the size asked) with no status line, running the
 // program in its one pane. A shell around it notes the terminal's modes before, the exit status,
 // and the modes after.
 class Session {
@@ -150,8 +175,8 @@ class Session {
         << in_folder("after.part") << " || hung_up=1\nmv " << in_folder("after.part") << " "
         << in_folder("after") << "\n[ -n \"$hung_up\" ] || exec sleep 600\n";
     run.close();
-    tmux("-f " + in_folder("tmux.conf") + " new-session -d -s run -x 80 -y " +
-         std::to_string(setup.rows) + " " +
+    tmux("-f " + in_folder("tmux.conf") + " new-session -d -s run -x " +
+         std::to_string(setup.columns) + " -y " + std::to_string(setup.rows) + " " +
          quoted((setup.job_control ? "bash " : "sh ") + in_folder("run.sh")));
   }
   Session(const Session&) = delete;
@@ -179,6 +204,14 @@ class Session {
     rows.resize(rows_);
     return rows;
   }
+  // The rows with their colours, as capture-pane gives them with its escapes.
+  std::vector<std::string> screen_with_colours() const {
+    std::vector<std::string> rows;
+    std::istringstream lines(tmux("capture-pane -p -e -t run"));
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    rows.resize(rows_);
+    return rows;
+  }
   std::string shown() const {
     std::string all;
     for (const std::string& row : screen()) all += row + "\n";
@@ -188,6 +221,14 @@ class Session {
   // The screen with its colours, as escape sequences: two captures are equal only when every
   // cell looks the same.
   std::string shown_in_colour() const { return tmux("capture-pane -p -e -t run"); }
+  // Whether some row reads as these words, however wide the blanks between them.
+  bool showing_words(const std::string& text) const {
+    for (const std::string& row : screen()) {
+      if (words_of(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  bool showing_plot() const { return has_braille(shown()); }
   void type(const std::string& text) const { tmux("send-keys -t run -l " + quoted(text)); }
   void press(const std::string& key_names) const { tmux("send-keys -t run " + key_names); }
   std::string value(const std::string& format) const {

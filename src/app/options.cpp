@@ -384,19 +384,19 @@ Options:
 Keys: I or F answers each side question, a digit 0 to 9 gives 0 to 900 degrees;
 during the plots any key stops the program.
 
-Environment:
-  TERVANOK_GRAPHICS=sixel|kitty|braille|blocks|auto
-                     how a terminal draws the plot, for one that misreports itself:
-                     sixel or kitty images, braille dots, or one colour a cell
-                     (default auto: an image where the terminal answers that it
-                     draws one, else braille, or blocks without UTF-8)
-
 Exit status:
   0  the run ended by a key, by the "Overflow" report, or as --keys says
   1  the display cannot show the plot ("Illegal function call"), no display can
      start or it went away, or a file cannot be written
   2  a bad command line
   128+N  a signal N from outside ended the run (the display is put back first)
+
+Environment:
+  TERVANOK_GRAPHICS=sixel|kitty|braille|blocks|auto
+                     how a terminal draws the plot, for one that misreports itself:
+                     sixel or kitty images, braille dots, or one colour a cell
+                     (default auto: an image where the terminal answers that it
+                     draws one, else braille, or blocks without UTF-8)
 )";
 }
 

@@ -2,10 +2,11 @@
 // run's own screenshot reduced to the same dots.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/terminal/dot_picture.hpp"
@@ -40,6 +41,21 @@ bool red_dot(const VtModel& terminal, int row, int column, int across, int down)
   if (cell.ch <= U'\u2800' || cell.ch > U'\u28FF' || cell.fg != PROFILE_COLOUR) return false;
   constexpr int BIT[2][4] = {{0, 1, 2, 6}, {3, 4, 5, 7}};
   return ((cell.ch - U'\u2800') >> BIT[across][down] & 1U) != 0;
+}
+
+// Whether the words hold a code location, SSSS:OOOO in hexadecimal, as a word of its own.
+bool holds_address(const std::string& words) {
+  const std::string padded = " " + words + " ";
+  for (std::size_t at = 0; at + 11 <= padded.size(); ++at) {
+    const std::string_view word(padded.data() + at, 11);
+    bool fits = word.front() == ' ' && word.back() == ' ' && word[5] == ':';
+    for (std::size_t k = 1; k < 10 && fits; ++k) {
+      fits = k == 5 || std::isdigit(static_cast<unsigned char>(word[k])) != 0 ||
+             (word[k] >= 'A' && word[k] <= 'F');
+    }
+    if (fits) return true;
+  }
+  return false;
 }
 
 TEST(TerminalPlot, WholeRunAtEachSizeAgainstItsScreenshot) {
@@ -88,7 +104,6 @@ TEST(TerminalPlot, WholeRunAtEachSizeAgainstItsScreenshot) {
     const VtModel terminal = captured(session, size.columns, size.rows);
 
     // The report's three lines, in order, as words with nothing but blanks between them.
-    const std::regex address("(^| )[0-9A-F]{4}:[0-9A-F]{4}( |$)");
     int overflow_row = -1;
     int address_row = -1;
     int prompt_row = -1;
@@ -96,8 +111,7 @@ TEST(TerminalPlot, WholeRunAtEachSizeAgainstItsScreenshot) {
       const std::string words = words_of(rows[static_cast<std::size_t>(row)]) + " ";
       if (words.find("Overflow in module TERVANOK at address ") != std::string::npos)
         overflow_row = row;
-      if (overflow_row >= 0 && address_row < 0 && row > overflow_row &&
-          std::regex_search(words, address))
+      if (overflow_row >= 0 && address_row < 0 && row > overflow_row && holds_address(words))
         address_row = row;
       if (words.find(FATAL_PROMPT + " ") != std::string::npos) prompt_row = row;
     }

@@ -104,9 +104,9 @@ TEST(TerminalSession, AnUnstableDiffusionNumberRunsToItsUsualEnd) {
   SessionSetup setup;
   setup.arguments = "--diffusion-number=0.6 --keys=f9i" + std::string(100, '0');
   const Session session(setup);
-  ASSERT_TRUE(wait_for([&] { return session.showing(FATAL_PROMPT); }, 60s)) << session.shown();
-  EXPECT_EQ(session.screen()[1].rfind("O v e r f l o w   i n   m o d u l e   T E R V A N O K", 0),
-            0U)
+  ASSERT_TRUE(wait_for([&] { return session.showing_words(FATAL_PROMPT); }, 60s))
+      << session.shown();
+  EXPECT_EQ(words_of(session.screen()[1]).rfind("Overflow in module TERVANOK at address ", 0), 0U)
       << session.shown();
   ASSERT_TRUE(wait_for(
       [&] {

@@ -17,16 +17,18 @@ set(arrows_analysis state)
 set(arrows_chart analysis state)
 # The front ends know the console, never the run.
 set(arrows_console/script console)
-set(arrows_console/terminal console)
+set(arrows_console/terminal console console/png)
+# Pictures as PNG, for the screenshot and for a terminal that shows PNG images.
+set(arrows_console/png console)
 set(arrows_console/window console)
 set(arrows_console/browser console)
 # The app's portable core runs the program; only the native app and the page's main choose and
 # link the front ends.
 set(arrows_app driver analysis)
-set(arrows_app/native app chart console/script console/terminal console/window)
+set(arrows_app/native app chart console/script console/terminal console/window console/png)
 set(arrows_app/page app console/browser)
 set(map_folders state model console dialogue plot driver analysis chart console/script
-    console/terminal console/window console/browser app app/native app/page)
+    console/terminal console/window console/browser console/png app app/native app/page)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "arrows.cmake: give -DSOURCE_DIR=the src folder")

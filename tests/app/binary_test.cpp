@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/native/png_file.hpp"
+#include "console/png/png_file.hpp"
 #include "app/options.hpp"
 #include "console/screen_image.hpp"
 #include "console/script/script_frontend.hpp"

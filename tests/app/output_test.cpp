@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "app/native/output_file.hpp"
-#include "app/native/png_file.hpp"
+#include "console/png/png_file.hpp"
 #include "app/profile_log.hpp"
 #include "console/screen_image.hpp"
 #include "support/png_read.hpp"

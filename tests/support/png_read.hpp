@@ -11,12 +11,15 @@
 
 namespace tervanok::testing {
 
-// The picture in the file; width 0 when it cannot be read.
-inline Image read_png(const std::string& path) {
+// The picture in the file, or in the bytes of one; width 0 when it cannot be read.
+inline Image read_png(const std::string& path, bool from_bytes = false) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return Image{};
+  if (!(from_bytes ? png_image_begin_read_from_memory(&png, path.data(), path.size())
+                   : png_image_begin_read_from_file(&png, path.c_str()))) {
+    return Image{};
+  }
   png.format = PNG_FORMAT_RGB;
   std::vector<png_byte> bytes(PNG_IMAGE_SIZE(png));
   if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) return Image{};

@@ -14,11 +14,11 @@
 #include "app/native/chart_file.hpp"
 #include "app/native/frontends.hpp"
 #include "app/native/output_file.hpp"
-#include "app/native/png_file.hpp"
 #include "app/native/process_setup.hpp"
 #include "app/options.hpp"
 #include "app/profile_log.hpp"
 #include "app/run_path.hpp"
+#include "console/png/png_file.hpp"
 #include "console/screen_image.hpp"
 
 #ifndef TERVANOK_VERSION

@@ -179,6 +179,7 @@ class SequenceParser {
     if (s.size() < 2) return incomplete();
     const auto c = static_cast<unsigned char>(s[1]);
     if (c == '[') return parse_csi(s, 2, false);
+    if (c == '_' && s.size() >= 3 && s[2] == 'G') return parse_graphics_reply(s);
     if (c == 'O') return parse_ss3(s, 2, false);
     if (c == ESC) {
       // Esc Esc [ and Esc Esc O: Alt with a key that sends a sequence. Otherwise two Escs.
@@ -203,6 +204,19 @@ class SequenceParser {
     if (at > start) return complete(at, UNKNOWN);
     if (alt) return complete(1, Key::character(ESC));
     return complete(2, alt_key(static_cast<unsigned char>(s[1])));
+  }
+
+  // The kitty graphics protocol's answer: Esc _ G, its keys, ';', a message, Esc \. Our query
+  // names image 31; "OK" says the protocol works. One that never ends is dropped at the longest.
+  Parsed parse_graphics_reply(std::string_view s) {
+    const std::size_t end = s.find("\x1b\\", 3);
+    if (end >= LONGEST_SEQUENCE) {  // npos, not found, among them
+      if (s.size() < LONGEST_SEQUENCE) return incomplete();
+      return complete(LONGEST_SEQUENCE, Key());
+    }
+    const std::string_view body = s.substr(3, end - 3);
+    if (body.starts_with("i=31") && body.ends_with(";OK")) replies_.kitty = true;
+    return complete(end + 2, Key());
   }
 
   // Control sequences: Esc [, parameters, intermediates, a final byte.

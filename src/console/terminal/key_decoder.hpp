@@ -15,13 +15,15 @@ namespace tervanok {
 struct TerminalReplies {
   bool attributes = false;  // a primary device attributes reply has come
   bool sixel = false;       // and it listed attribute 4, sixel graphics
+  bool kitty = false;       // the kitty graphics protocol answered its query with OK
   bool status = false;      // a device status report has come
 };
 
 // Bytes go in as they arrive and keys come out in order, through the keys table of the design:
 // a sequence split across reads is put together again, an Esc with nothing after it for ESC_WAIT
 // is the Esc key, and a sequence that no table names is one extended key with scan code 0.
-// Replies to the start-up questions are noted, never given out as keys.
+// Replies to the start-up questions are noted, never given out as keys; so is any application
+// program command (Esc _ G ... Esc \), which is how the kitty graphics protocol answers.
 class KeyDecoder {
  public:
   using Millis = std::chrono::milliseconds;

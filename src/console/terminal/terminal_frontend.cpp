@@ -20,6 +20,7 @@
 
 #include "console/program_end.hpp"
 #include "console/terminal/key_decoder.hpp"
+#include "console/terminal/kitty_image.hpp"
 #include "console/terminal/sixel_image.hpp"
 #include "console/terminal/terminal_render.hpp"
 
@@ -35,7 +36,9 @@ constexpr std::string_view ENTER = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1036s\x1b[
 // CAN first: it cuts short any sequence that an interrupted write left open.
 constexpr std::string_view LEAVE = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1036r\x1b[?1049l";
 // The primary device attributes (does it draw sixel?), then a status report, which every terminal
-// answers, so that one that keeps quiet about the first costs no waiting.
+// answers, so that one that keeps quiet about the first costs no waiting. Ahead of them, where no
+// multiplexer stands between, the kitty graphics query, which only a terminal that has the
+// protocol answers.
 constexpr std::string_view QUERIES = "\x1b[c\x1b[5n";
 constexpr auto REPLY_WAIT = std::chrono::seconds(1);
 // How often a run of batches looks at the terminal for keys.
@@ -226,7 +229,8 @@ class TerminalFrontend final : public Frontend {
   // Asks whether the terminal draws sixel images; keys typed meanwhile are kept for later.
   void ask_terminal() {
     if (!shows_graphics(traits_)) return;
-    write_out(QUERIES);
+    write_out(traits_.multiplexed ? std::string(QUERIES)
+                                  : std::string(KITTY_QUERY) + std::string(QUERIES));
     const Clock::time_point give_up = Clock::now() + REPLY_WAIT;
     for (;;) {
       const Clock::time_point now = Clock::now();
@@ -235,6 +239,7 @@ class TerminalFrontend final : public Frontend {
       wait_until(give_up, now);
     }
     traits_.sixel = decoder_.replies().sixel;
+    traits_.kitty = decoder_.replies().kitty;
   }
 
   bool can_show_graphics() const override { return shows_graphics(traits_); }
@@ -320,6 +325,7 @@ class TerminalFrontend final : public Frontend {
     if (restored_) return;
     restored_ = true;
     g_shared.active = 0;
+    if (!lost_ && kitty_shown_) write_bounded(KITTY_DELETE);
     if (!lost_ && traits_.addressable) write_bounded(LEAVE);
     ::tcsetattr(tty_, TCSANOW, &g_shared.saved);
     for (std::size_t i = 0; i < HANDLED.size(); ++i) {
@@ -443,15 +449,25 @@ class TerminalFrontend final : public Frontend {
     TermFrame frame = compose(*screen_, layout, size_, traits_, ranking_);
     put_status_line(frame, layout, status_, held_, traits_);
     std::string bytes = encode_cells(full ? nullptr : &frame_, frame, traits_);
-    if (layout.kind == LayoutKind::Sixel && (full || pixels_changed())) {
+    const bool image = layout.kind == LayoutKind::Sixel || layout.kind == LayoutKind::Kitty;
+    if (kitty_shown_ && layout.kind != LayoutKind::Kitty) {
+      bytes += KITTY_DELETE;
+      kitty_shown_ = false;
+    }
+    if (image && (full || pixels_changed())) {
       move_cursor(bytes, layout.top, layout.left);
-      // The cursor left beside the image rather than below it, so that an image on the last row
-      // scrolls nothing.
-      bytes += "\x1b[?8452h";
-      bytes += encode_sixel(*screen_, layout.scale);
-      bytes += "\x1b[?8452l";
-      if (!sixel_screen_) sixel_screen_ = std::make_unique<Screen>(*screen_);
-      *sixel_screen_ = *screen_;
+      if (layout.kind == LayoutKind::Kitty) {
+        bytes += encode_kitty(*screen_, layout.scale);
+        kitty_shown_ = true;
+      } else {
+        // The cursor left beside the image rather than below it, so that an image on the last
+        // row scrolls nothing.
+        bytes += "\x1b[?8452h";
+        bytes += encode_sixel(*screen_, layout.scale);
+        bytes += "\x1b[?8452l";
+      }
+      if (!image_screen_) image_screen_ = std::make_unique<Screen>(*screen_);
+      *image_screen_ = *screen_;
     }
     write_out(bytes);
     frame_ = std::move(frame);
@@ -460,13 +476,13 @@ class TerminalFrontend final : public Frontend {
   }
 
   bool pixels_changed() const {
-    if (!sixel_screen_) return true;
+    if (!image_screen_) return true;
     for (int attribute = 0; attribute < 4; ++attribute) {
-      if (sixel_screen_->palette(attribute) != screen_->palette(attribute)) return true;
+      if (image_screen_->palette(attribute) != screen_->palette(attribute)) return true;
     }
     for (int y = 0; y < Screen::HEIGHT; ++y) {
       for (int x = 0; x < Screen::WIDTH; ++x) {
-        if (sixel_screen_->pixel(x, y) != screen_->pixel(x, y)) return true;
+        if (image_screen_->pixel(x, y) != screen_->pixel(x, y)) return true;
       }
     }
     return false;
@@ -523,7 +539,8 @@ class TerminalFrontend final : public Frontend {
   std::string status_;                    // the line beside the picture
   bool held_ = false;                     // the program has ended and its picture is held
   std::unique_ptr<Screen> screen_;        // the screen last shown, for redrawing after a resize
-  std::unique_ptr<Screen> sixel_screen_;  // the screen last sent as a sixel image
+  std::unique_ptr<Screen> image_screen_;  // the screen last sent as an image
+  bool kitty_shown_ = false;              // a kitty image of ours is on the terminal
   Layout layout_;
   TermFrame frame_;
   bool drawn_ = false;

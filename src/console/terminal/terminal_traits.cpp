@@ -38,6 +38,7 @@ TerminalTraits traits_from_environment(const char* term, const char* colorterm, 
     traits.colours = ColourDepth::Mono;
     return traits;
   }
+  traits.multiplexed = name.starts_with("screen") || name.starts_with("tmux");
   // The terminals that have no colour: the old video terminals and the -m / -mono entries.
   constexpr std::string_view MONO[] = {"vt52", "vt100", "vt102", "vt220", "vt320", "vt420"};
   if (std::find(std::begin(MONO), std::end(MONO), name) != std::end(MONO) || name.ends_with("-m") ||

@@ -20,6 +20,7 @@ struct TerminalTraits {
   bool addressable = true;  // false: a dumb terminal, which gets the screen as lines of text
   ColourDepth colours = ColourDepth::Ansi16;
   bool utf8 = true;
+  bool multiplexed = false;       // TERM names tmux or screen, which pass no kitty images on
   bool sixel = false;             // the terminal has said that it draws sixel images
   bool kitty = false;             // the terminal has said that it has the kitty graphics protocol
   std::optional<Drawing> forced;  // the user's choice of drawing, whatever the terminal says

@@ -149,6 +149,11 @@ const std::vector<Case> CASES = {
     {"unknown final byte", {{0, "\x1b[1;5X\x1bOz"}}, 0, {X(0), X(0)}},
     {"a sequence broken by a control byte", {{0, "\x1b[1\x03"}}, 0, {X(0), C(3)}},
     {"terminal replies are no keys", {{0, "x\x1b[?64;4c\x1b[0ny"}}, 0, {C('x'), C('y')}},
+    {"a graphics reply split across reads is no key",
+     {{0, "a\x1b_Gi=31"}, {5, ";OK\x1b"}, {9, "\\b"}},
+     9,
+     {C('a'), C('b')}},
+    {"Alt+_ on its own is still a key", {{0, "\x1b_"}}, 60, {X(130)}},
 };
 
 TEST(KeyDecoder, BytesBecomeKeys) {
@@ -163,10 +168,17 @@ TEST(KeyDecoder, NotesWhatTheTerminalSaysOfItself) {
     bool attributes;
     bool sixel;
     bool status;
+    bool kitty;
   };
-  for (const Reply& r :
-       {Reply{"\x1b[?62;4;6c\x1b[0n", true, true, true}, Reply{"\x1b[?1;2c", true, false, false},
-        Reply{"\x1b[?64;1;24c\x1b[0n", true, false, true}, Reply{"\x1b[0n", false, false, true}}) {
+  for (const Reply& r : {
+           Reply{"\x1b[?62;4;6c\x1b[0n", true, true, true, false},
+           Reply{"\x1b[?1;2c", true, false, false, false},
+           Reply{"\x1b[?64;1;24c\x1b[0n", true, false, true, false},
+           Reply{"\x1b[0n", false, false, true, false},
+           Reply{"\x1b_Gi=31;OK\x1b\\\x1b[?62;22c\x1b[0n", true, false, true, true},
+           Reply{"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62c\x1b[0n", true, false, true, false},
+           Reply{"\x1b_Gi=7;OK\x1b\\", false, false, false, false},
+       }) {
     KeyDecoder decoder;
     std::vector<Key> keys;
     decoder.feed(r.bytes, milliseconds(0), keys);
@@ -174,6 +186,7 @@ TEST(KeyDecoder, NotesWhatTheTerminalSaysOfItself) {
     EXPECT_EQ(decoder.replies().attributes, r.attributes) << r.bytes + 1;
     EXPECT_EQ(decoder.replies().sixel, r.sixel) << r.bytes + 1;
     EXPECT_EQ(decoder.replies().status, r.status) << r.bytes + 1;
+    EXPECT_EQ(decoder.replies().kitty, r.kitty) << r.bytes + 1;
   }
 }
 

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "console/terminal/code_page.hpp"
+#include "console/terminal/kitty_image.hpp"
 #include "console/terminal/sixel_image.hpp"
 #include "console/terminal/vt_model.hpp"
 #include "plot/plot.hpp"
+#include "support/png_read.hpp"
 
 namespace tervanok {
 namespace {
@@ -614,6 +616,72 @@ TEST(TerminalRender, SixelImageIsPixelExact) {
     }
     std::free(pixels);
     std::free(palette);
+  }
+}
+
+std::string from_base64(std::string_view text) {
+  constexpr std::string_view DIGITS =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  unsigned bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    if (c == '=') break;
+    bits = bits << 6U | static_cast<unsigned>(DIGITS.find(c));
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes += static_cast<char>(bits >> static_cast<unsigned>(count) & 0xFFU);
+    }
+  }
+  return bytes;
+}
+
+// The image comes in chunks that the protocol allows, its keys on the first, and is the PNG of
+// the screen's pixels, each a square of the scale.
+TEST(TerminalRender, KittyImageIsPixelExact) {
+  Screen screen = plot_screen(5);
+  screen.print_text("Hit any key", PrintEnd::Stay);
+  for (const int scale : {1, 3}) {
+    const std::string bytes = encode_kitty(screen, scale);
+    std::string data;
+    std::size_t at = 0;
+    int chunks = 0;
+    while (at < bytes.size()) {
+      ASSERT_EQ(bytes.compare(at, 3, "\x1b_G"), 0) << "chunk " << chunks;
+      const std::size_t end = bytes.find("\x1b\\", at);
+      ASSERT_NE(end, std::string::npos);
+      const std::string chunk = bytes.substr(at + 3, end - at - 3);
+      const std::size_t semicolon = chunk.find(';');
+      const std::string keys = chunk.substr(0, semicolon);
+      const std::string payload = chunk.substr(semicolon + 1);
+      EXPECT_LE(payload.size(), 4096U);
+      const bool last = end + 2 == bytes.size();
+      EXPECT_NE(keys.find(last ? "m=0" : "m=1"), std::string::npos) << keys;
+      if (chunks == 0) {
+        for (const char* key : {"a=T", "f=100", "i=1", "p=1", "C=1", "q=2"})
+          EXPECT_NE(keys.find(key), std::string::npos) << key << " in " << keys;
+      } else {
+        EXPECT_EQ(keys.find("a="), std::string::npos) << keys;
+      }
+      data += payload;
+      ++chunks;
+      at = end + 2;
+    }
+    EXPECT_GT(chunks, 0);
+    const Image image = testing::read_png(from_base64(data), true);
+    ASSERT_EQ(image.width, Screen::WIDTH * scale);
+    ASSERT_EQ(image.height, Screen::HEIGHT * scale);
+    int wrong = 0;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const std::uint32_t want = CONSOLE_RGB[static_cast<std::size_t>(
+            screen.palette(screen.pixel(x / scale, y / scale)))];
+        if (image.at(x, y) != want && wrong++ == 0) {
+          ADD_FAILURE() << "scale " << scale << ", pixel " << x << ", " << y;
+        }
+      }
+    }
   }
 }
 

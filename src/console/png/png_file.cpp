@@ -1,5 +1,5 @@
 // Pictures as PNG files, through libpng: paletted where the colours fit, else RGB.
-#include "app/native/png_file.hpp"
+#include "console/png/png_file.hpp"
 
 #include <png.h>
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "console/png/png_file.hpp"
 #include "app/options.hpp"
+#include "console/png/png_file.hpp"
 #include "console/screen_image.hpp"
 #include "console/script/script_frontend.hpp"
 #include "driver/run.hpp"

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "app/native/output_file.hpp"
-#include "console/png/png_file.hpp"
 #include "app/profile_log.hpp"
+#include "console/png/png_file.hpp"
 #include "console/screen_image.hpp"
 #include "support/png_read.hpp"
 #include "support/read_file.hpp"

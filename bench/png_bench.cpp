@@ -2,8 +2,8 @@
 // size of the file beside the time.
 #include <benchmark/benchmark.h>
 
-#include "app/native/png_file.hpp"
 #include "console/console.hpp"
+#include "console/png/png_file.hpp"
 #include "console/screen_image.hpp"
 #include "console/script/script_frontend.hpp"
 #include "driver/run.hpp"

@@ -48,6 +48,7 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
           return options.profile.empty() && setup.sweep_digits ? setup.sweep_digits()
                                                                : options.profile;
         });
+        watch.tell_sweep_node(setup.sweep_node);
       } else {
         console->type_ahead(again);
       }

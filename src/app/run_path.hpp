@@ -39,6 +39,8 @@ struct RunSetup {
   std::function<void(const KeyRecord&)> keys_so_far;
   // Told how a run ended before its picture is held (a page says so at once); empty for no one.
   std::function<void(const RunEnd&)> ended;
+  // Told the node the sweep waits at, each time it waits (the page's editor types the rest).
+  std::function<void(int)> sweep_node;
 };
 
 struct RunEnd {

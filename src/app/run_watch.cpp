@@ -32,6 +32,7 @@ void RunWatch::waiting_for_key() {
   if (each_wait_) each_wait_();
   if (state_ == nullptr || progress_.phase != RunPhase::Sweep) return;
   progress_.node = state_->node;
+  if (sweep_node_) sweep_node_(state_->node);
   changed();
 }
 

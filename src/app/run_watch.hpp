@@ -28,6 +28,8 @@ class RunWatch final : public RunObserver {
   void type_at_sweep(std::function<std::vector<Key>()> digits) {
     sweep_digits_ = std::move(digits);
   }
+  // `at_node` is told the node the sweep waits at, each time it waits; empty for none.
+  void tell_sweep_node(std::function<void(int)> at_node) { sweep_node_ = std::move(at_node); }
   // `show` takes the status line each time it changes; empty for none.
   void show_status_with(std::function<void(const RunProgress&)> show) { show_ = std::move(show); }
   // `each_wait` is called whenever the program waits for a key; empty for nothing.
@@ -47,6 +49,7 @@ class RunWatch final : public RunObserver {
   std::function<void(std::string_view)> write_row_;
   int stop_after_;
   std::function<std::vector<Key>()> sweep_digits_;
+  std::function<void(int)> sweep_node_;
   RunRecord* record_;
   std::function<void(const RunProgress&)> show_;
   std::function<void()> each_wait_;

@@ -286,6 +286,22 @@ test("the profile editor types its profile into the sweep as --profile does", as
   await page.close();
 });
 
+test("once the sweep has begun, the editor types the nodes still to come as keys", async () => {
+  const page = await openPage("?stop-after=3");
+  await untilState(page, "running");
+  for (const key of ["f", "9", "i"]) await page.keyboard.press(key);
+  for (let node = 1; node <= 10; ++node) await page.keyboard.press("5");
+  await page.waitForFunction(() => document.body.dataset.sweepNode === "11");
+  await page.click("button[data-preset=ramp]");
+  await page.click("#type-profile");
+  await untilState(page, "ended");
+  const ramp = Array.from({ length: 100 }, (_, i) => String(Math.floor(i / 10))).join("");
+  const native = nativeRunOf("rest", [`--keys=f9i${"5".repeat(10)}${ramp.slice(10)}`, "--stop-after=3"]);
+  assert.ok((await saved(page, "#save-log")).equals(native.log), "the profile log, byte for byte");
+  assert.ok((await saved(page, "#save-keys")).equals(native.keys), "the keys that reached it");
+  await page.close();
+});
+
 // A finger's drag across the editor, as the touch screen reports it. The finger rests at the end
 // before it lifts, as a person's does; lifted at full speed, the drag would fling, and the next tap
 // would only stop the fling.

@@ -40,6 +40,8 @@ EM_JS(void, page_presets, (const char* text), { Module["page"].presets(UTF8ToStr
 // keys them), then each digit, node 1 first.
 EM_JS(int, page_sweep_profile, (), { return Module["page"].sweepProfile(); });
 EM_JS(int, page_sweep_digit, (int node), { return Module["page"].sweepDigit(node); });
+// The node the sweep waits at, so that the editor can type the rest of it as keys.
+EM_JS(void, page_sweep_node, (int node), { Module["page"].sweepNode(node); });
 
 // The keys that reached the program, in the --keys syntax, for "Save the keys".
 EM_JS(void, page_keys, (const char* text), { Module["page"].keys(UTF8ToString(text)); });
@@ -106,6 +108,7 @@ int run_page(Frontend& frontend, const std::vector<std::string>& args) {
   RunSetup setup;
   setup.watched = true;
   setup.sweep_digits = editor_digits;
+  setup.sweep_node = [](int node) { page_sweep_node(node); };
   setup.fatal_pause = std::chrono::milliseconds(1000);
   setup.write_row = [](std::string_view row) { page_log(std::string(row).c_str()); };
   setup.keys_so_far = tell_link_keys;

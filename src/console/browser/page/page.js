@@ -38,8 +38,8 @@ let running = false;
 let closed = false;
 let bells = 0;
 let audio = null;
-let keyLog = null;
-let sweptDigits = ""; // the keys that reached the program, once the run has ended
+let keyLog = null; // the keys that reached the program, once the run has ended
+let sweptDigits = ""; // the editor's digits as the sweep took them
 // Whether the editor's profile is to be typed when the sweep starts.
 let armed = false;
 // The keys that have reached the program so far, as a link's keys=.
@@ -50,6 +50,9 @@ const PACE_UNCHANGED = -2;
 const PACE_HELD = -1;
 let askedPace = PACE_UNCHANGED;
 let paused = false;
+// Once the editor has typed into the sweep it has nothing more to give it.
+let typed = false;
+let sweepNode = 1; // the node the sweep waits at
 
 const editor = createProfileEditor(document.getElementById("profile"), () => {
   document.body.dataset.profile = editor.digits();
@@ -62,11 +65,15 @@ function sendKey(key) {
   keys.push(key);
 }
 
-// Where the sweep is: before (the editor's profile can still be typed into it), during, after.
+// Where the sweep is: before (the editor's profile will be typed when it starts), during (the
+// editor types the nodes still to come, as keys), after.
 function sweepIs(state) {
   document.body.dataset.sweep = state;
-  typeProfile.disabled = state !== "before" || !running;
-  if (state === "during" && !armed) profileNote.textContent = "The sweep has begun: key the rest.";
+  typeProfile.disabled = state === "after" || typed || !running;
+  if (state === "during" && !typed) {
+    typeProfile.textContent = "Type the rest into the sweep";
+    profileNote.textContent = `The sweep is at node ${sweepNode}.`;
+  }
   if (state === "after") profileNote.textContent = "The profile is in.";
 }
 
@@ -158,14 +165,20 @@ const page = {
   },
   // As the sweep starts: the editor's 100 digits when it is armed, typed ahead of any key waiting.
   sweepProfile() {
-    const typed = armed;
-    sweepIs("during");
-    if (typed) {
+    if (armed) {
       arm(false);
-      profileNote.textContent = "Typed into the sweep.";
+      typed = true;
       sweptDigits = editor.digits();
+      profileNote.textContent = "Typed into the sweep.";
     }
+    sweepIs("during");
     return typed ? sweptDigits.length : 0;
+  },
+  sweepNode(node) {
+    sweepNode = node;
+    if (document.body.dataset.sweep === "before") sweepIs("during");
+    document.body.dataset.sweepNode = String(node);
+    if (!typed) profileNote.textContent = `The sweep is at node ${node}.`;
   },
   sweepDigit(node) {
     return Number(sweptDigits[node - 1]);
@@ -351,7 +364,19 @@ function keypadShown(on) {
 showKeypad.addEventListener("click", afterClick(() => keypadShown(keypad.hidden)));
 keypadShown(window.matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0);
 
-typeProfile.addEventListener("click", afterClick(() => arm(!armed)));
+// Before the sweep the button arms the editor; during it, it types the nodes still to come as keys,
+// from the node the sweep waits at, as a person keying them would.
+typeProfile.addEventListener("click", afterClick(() => {
+  if (document.body.dataset.sweep === "before") {
+    arm(!armed);
+    return;
+  }
+  if (typed || !running) return;
+  typed = true;
+  for (const digit of editor.digits().slice(sweepNode - 1)) sendKey(digit.charCodeAt(0));
+  typeProfile.disabled = true;
+  profileNote.textContent = `Typed into the sweep from node ${sweepNode}.`;
+}));
 canvas.addEventListener("pointerdown", wakeAudio);
 window.addEventListener("pagehide", () => {
   closed = true;

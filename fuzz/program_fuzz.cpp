@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/exit_status.hpp"
 #include "console/console.hpp"
 #include "console/script/script_frontend.hpp"
 #include "driver/run.hpp"
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const ProgramEnd& end) {
     const bool known = end.reason == EndReason::Stopped || end.reason == EndReason::Overflow ||
                        end.reason == EndReason::InputEnded;
-    if (!known || end.status != 0 || !consistent(console.screen())) std::abort();
+    if (!known || exit_status(end) != 0 || !consistent(console.screen())) std::abort();
     return 0;
   }
   std::abort();  // run_program never returns

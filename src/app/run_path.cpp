@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "app/exit_status.hpp"
 #include "app/run_status.hpp"
 #include "app/run_watch.hpp"
 #include "console/console.hpp"
@@ -67,8 +68,9 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
         throw;
       }
     } catch (const ProgramEnd& program_end) {
-      end.status = program_end.status;
+      end.status = exit_status(program_end);
       end.reason = program_end.reason;
+      if (program_end.reason == EndReason::Signalled) end.signal = program_end.signal;
     } catch (const std::bad_alloc&) {
       end.status = 1;
       end.failure = "tervanok: out of memory for the run";
@@ -87,11 +89,15 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
     if (!setup.watched || !options.hold || !can_be_held(end)) break;
     if (setup.ended) setup.ended(end);
     try {
-      if (frontend.hold(hold_text(*end.reason, progress)) != HoldChoice::Again) break;
-    } catch (const ProgramEnd& held_end) {
-      // The display went away or a signal came while the picture was held: the program had
-      // ended already, but a signal still says how the process ends.
-      if (held_end.reason == EndReason::Signalled) end.status = held_end.status;
+      if (frontend.hold(hold_text(*end.reason, progress)) == HoldChoice::Again) continue;
+      // Left by a key, or by the display going away or a signal while the picture was held: the
+      // program had ended already, but a signal still says how the process ends.
+      KeyQueue unused;
+      const InputReport left = frontend.take_keys(unused);
+      if (left.event == InputEvent::Signalled) {
+        end.status = exit_status(ProgramEnd{EndReason::Signalled, left.signal});
+        end.signal = left.signal;
+      }
       break;
     } catch (const std::exception& error) {
       end.failure = failure_line(error);

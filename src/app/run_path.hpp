@@ -47,6 +47,8 @@ struct RunEnd {
   int status = 0;
   // How the program ended, when it ended in one of its own ways.
   std::optional<EndReason> reason;
+  // For an end by a signal: which one, for a native main to end by it in turn.
+  int signal = 0;
   // Anything else that ended the run, as one line; empty when the program ended its own way.
   std::string failure;
   // The screen as the last run left it, for the screenshot.

@@ -83,7 +83,7 @@ std::string end_text(EndReason reason, const RunProgress& progress) {
       return "Ended with Illegal function call: this display cannot show the plot";
     case EndReason::InputEnded:
       return "The keys ran out " + where;
-    case EndReason::Closed:
+    case EndReason::DisplayClosed:
       return "The window was closed " + where;
     case EndReason::DisplayLost:
       return "The display went away " + where;

@@ -32,7 +32,7 @@ bool is_colour(int colour) { return colour >= 0 && colour <= 15; }
 }  // namespace
 
 Console::Console(Frontend& frontend, ConsoleOptions options)
-    : frontend_(frontend), options_(options) {}
+    : frontend_(frontend), options_(options), input_interval_(frontend.input_interval()) {}
 
 void Console::set_screen_mode(int mode) {
   if (mode == 0) {
@@ -119,14 +119,21 @@ void Console::type_ahead(const KeyRecord& keys) {
 }
 
 Key Console::poll_key() {
-  frontend_.take_keys(keys_);
-  held_.release(polls_, keys_);
-  if (options_.pace != 0) {
-    pace_poll();
+  // The one throttle of the batches' input and drawing: a look at the clock now and then, and
+  // the front end asked only as often as it says is worth it.
+  const bool paced = options_.pace != 0;
+  if (paced) {
+    take_now_and_then(Clock::now());
   } else if ((polls_ + 1) % POLLS_PER_CLOCK_READ == 0) {
-    show_now_and_then();
+    const Clock::time_point now = Clock::now();
+    take_now_and_then(now);
+    if (screen_.revision() != shown_revision_ && now - last_show_ >= SHOW_INTERVAL) show();
     ask_frontend_for_pace();
+  } else if (input_interval_ == Clock::duration::zero()) {
+    end_if_over(frontend_.take_keys(keys_));
   }
+  held_.release(polls_, keys_);
+  if (paced) pace_poll();
   const Key key = keys_.pop();
   if (!key.empty()) taken_.emplace_back(key, polls_);
   ++polls_;
@@ -143,6 +150,12 @@ void Console::ask_frontend_for_pace() {
   if (asked != PACE_UNCHANGED && asked != options_.pace) set_pace(asked);
 }
 
+void Console::take_now_and_then(Clock::time_point now) {
+  if (now < last_take_ + input_interval_) return;
+  last_take_ = now;
+  end_if_over(frontend_.take_keys(keys_));
+}
+
 void Console::pace_poll() {
   show_now_and_then();
   ask_frontend_for_pace();
@@ -150,9 +163,9 @@ void Console::pace_poll() {
   while (options_.pace == PACE_HELD) {
     KeyQueue typed_meanwhile;
     const Clock::time_point look_again = Clock::now() + HELD_LOOK_INTERVAL;
-    if (frontend_.wait_for_input(typed_meanwhile, look_again) == InputWait::Closed) {
-      std::this_thread::sleep_until(look_again);
-    }
+    const InputReport report = frontend_.wait_for_input(typed_meanwhile, look_again);
+    end_if_over(report);
+    if (report.event == InputEvent::InputEnded) std::this_thread::sleep_until(look_again);
     while (!typed_meanwhile.empty()) keys_.push(typed_meanwhile.pop());
     show_now_and_then();
     ask_frontend_for_pace();
@@ -162,9 +175,9 @@ void Console::pace_poll() {
   if (next_step_ == Clock::time_point{}) next_step_ = now;  // the first paced step
   while (keys_.empty() && now < next_step_) {
     // A key ends the wait at once, so a paced run stops as promptly as an unpaced one.
-    if (frontend_.wait_for_input(keys_, next_step_) == InputWait::Closed) {
-      std::this_thread::sleep_until(next_step_);
-    }
+    const InputReport report = frontend_.wait_for_input(keys_, next_step_);
+    end_if_over(report);
+    if (report.event == InputEvent::InputEnded) std::this_thread::sleep_until(next_step_);
     now = Clock::now();
   }
   // A step made late by a timer's coarseness is made up by the next ones, so the pace holds on
@@ -178,19 +191,35 @@ void Console::show_now_and_then() {
   show();
 }
 
+void Console::end_if_over(InputReport report) {
+  switch (report.event) {
+    case InputEvent::DisplayClosed:
+      throw ProgramEnd{EndReason::DisplayClosed};
+    case InputEvent::DisplayLost:
+      throw ProgramEnd{EndReason::DisplayLost};
+    case InputEvent::Signalled:
+      throw ProgramEnd{EndReason::Signalled, report.signal};
+    case InputEvent::Arrived:
+    case InputEvent::TimedOut:
+    case InputEvent::InputEnded:
+      return;  // for the caller: only a wait for a key ends the run when input has ended
+  }
+}
+
 Key Console::wait_key() {
   if (on_wait_) on_wait_();
   for (;;) {
-    frontend_.take_keys(keys_);
+    end_if_over(frontend_.take_keys(keys_));
     if (!keys_.empty()) {
       const Key key = keys_.pop();
       taken_.emplace_back(key);
       return key;
     }
     show();
-    if (frontend_.wait_for_input(keys_, Clock::time_point::max()) == InputWait::Closed &&
-        keys_.empty()) {
-      throw ProgramEnd{EndReason::InputEnded, 0};
+    const InputReport report = frontend_.wait_for_input(keys_, Clock::time_point::max());
+    end_if_over(report);
+    if (report.event == InputEvent::InputEnded && keys_.empty()) {
+      throw ProgramEnd{EndReason::InputEnded};
     }
   }
 }
@@ -208,7 +237,7 @@ void Console::show() {
 
 void Console::end_program() {
   show();
-  throw ProgramEnd{EndReason::Stopped, 0};
+  throw ProgramEnd{EndReason::Stopped};
 }
 
 void Console::fatal_error(FatalError error, CodeLocation where) {
@@ -233,19 +262,22 @@ void Console::fatal_error(FatalError error, CodeLocation where) {
   const Clock::time_point pause_end = Clock::now() + options_.fatal_pause;
   while (Clock::now() < pause_end) {
     keys_.clear();  // else a front end would find them waiting and not sleep at all
-    if (frontend_.wait_for_input(keys_, pause_end) == InputWait::Closed) break;
+    const InputReport report = frontend_.wait_for_input(keys_, pause_end);
+    end_if_over(report);
+    if (report.event == InputEvent::InputEnded) break;
   }
-  frontend_.take_keys(keys_);
+  end_if_over(frontend_.take_keys(keys_));
   keys_.clear();
   // When no key can come any more, the report is over all the same.
   while (keys_.empty()) {
     show();
-    if (frontend_.wait_for_input(keys_, Clock::time_point::max()) == InputWait::Closed) break;
+    const InputReport report = frontend_.wait_for_input(keys_, Clock::time_point::max());
+    end_if_over(report);
+    if (report.event == InputEvent::InputEnded) break;
   }
   screen_.print_text("", PrintEnd::Newline);
   show();
-  throw ProgramEnd{overflow ? EndReason::Overflow : EndReason::IllegalFunctionCall,
-                   overflow ? 0 : 1};
+  throw ProgramEnd{overflow ? EndReason::Overflow : EndReason::IllegalFunctionCall};
 }
 
 }  // namespace tervanok

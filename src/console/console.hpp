@@ -55,9 +55,11 @@ class Console {
   void set_point(Point at, int attribute);
 
   // Keyboard and bell.
-  // Never waits: the oldest key waiting, or the empty key.
+  // Never waits: the oldest key waiting, or the empty key. Ends the run as wait_key does when the
+  // front end reports the display closed or gone or a signal.
   Key poll_key();
-  // Waits, asleep, for the next key. Ends the run when no key can ever come.
+  // Waits, asleep, for the next key. Ends the run when no key can ever come, or when the front
+  // end reports that the display has closed or gone or that a signal asks the program to end.
   Key wait_key();
   // A key typed ahead, as if from the keyboard.
   void press_key(Key key) { keys_.push(key); }
@@ -85,12 +87,16 @@ class Console {
 
  private:
   void require_graphics(CodeLocation where);
+  void take_now_and_then(Clock::time_point now);
   void pace_poll();
   void ask_frontend_for_pace();
   void show_now_and_then();
+  // Ends the run where the front end reported what ends it.
+  static void end_if_over(InputReport report);
 
   Frontend& frontend_;
   ConsoleOptions options_;
+  Clock::duration input_interval_;
   Screen screen_;
   KeyQueue keys_;
   HeldKeys held_;
@@ -98,6 +104,7 @@ class Console {
   int bells_ = 0;
   std::uint64_t polls_ = 0;  // polls made so far
   Clock::time_point last_show_{};
+  Clock::time_point last_take_ = Clock::time_point::min();  // so that the first look asks
   Clock::time_point next_step_{};
   std::uint64_t shown_revision_ = ~std::uint64_t{0};
   std::function<void()> on_wait_;

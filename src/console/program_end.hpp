@@ -1,5 +1,5 @@
 // The one exception that ends a run; it unwinds to main so that every destructor puts back what
-// it changed.
+// it changed. What an end means for the exit status is the app's to say.
 #pragma once
 
 namespace tervanok {
@@ -9,14 +9,14 @@ enum class EndReason {
   Overflow,             // the fatal report "Overflow"
   IllegalFunctionCall,  // the fatal report "Illegal function call"
   InputEnded,           // a wait for a key found that no key will ever come
-  Closed,               // the user closed the display (the window) while the program ran
+  DisplayClosed,        // the user closed the display
   DisplayLost,          // the display went away under the program
   Signalled,            // a signal from outside asked the program to end
 };
 
 struct ProgramEnd {
   EndReason reason;
-  int status;
+  int signal = 0;  // for Signalled: which one
 };
 
 }  // namespace tervanok

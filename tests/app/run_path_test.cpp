@@ -20,9 +20,9 @@ class FaultyFrontend final : public Frontend {
 
   bool can_show_graphics() const override { return true; }
   void show(const Screen&) override { at_show(); }
-  void take_keys(KeyQueue&) override {}
-  InputWait wait_for_input(KeyQueue& keys, Clock::time_point) override {
-    return keys.empty() ? InputWait::Closed : InputWait::Arrived;
+  InputReport take_keys(KeyQueue&) override { return {}; }
+  InputReport wait_for_input(KeyQueue& keys, Clock::time_point) override {
+    return {keys.empty() ? InputEvent::InputEnded : InputEvent::Arrived};
   }
   void sound_bell() override {}
   void restore() override {

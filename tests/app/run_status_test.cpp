@@ -75,7 +75,7 @@ TEST(RunStatus, EndLinesForEachWayARunEnds) {
       {EndReason::InputEnded,
        {RunPhase::Questions, 0, 0, 0, K},
        "The keys ran out at the side questions"},
-      {EndReason::Closed, traced(3, 32), "The window was closed after batch 3 (32 steps)"},
+      {EndReason::DisplayClosed, traced(3, 32), "The window was closed after batch 3 (32 steps)"},
       {EndReason::DisplayLost, sweep_at(5), "The display went away at node 5 of 100"},
       {EndReason::Signalled, traced(2, 18), "Ended by a signal after batch 2 (18 steps)"},
       {EndReason::IllegalFunctionCall,

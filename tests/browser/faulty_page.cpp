@@ -11,10 +11,13 @@ class FaultyFrontend final : public tervanok::Frontend {
  public:
   bool can_show_graphics() const override { return inner_.can_show_graphics(); }
   void show(const tervanok::Screen& screen) override { inner_.show(screen); }
-  void take_keys(tervanok::KeyQueue& keys) override { inner_.take_keys(keys); }
-  tervanok::InputWait wait_for_input(tervanok::KeyQueue&, tervanok::Clock::time_point) override {
+  tervanok::InputReport take_keys(tervanok::KeyQueue& keys) override {
+    return inner_.take_keys(keys);
+  }
+  tervanok::InputReport wait_for_input(tervanok::KeyQueue&, tervanok::Clock::time_point) override {
     throw std::runtime_error("a fault planted by the page test");
   }
+  tervanok::Clock::duration input_interval() const override { return inner_.input_interval(); }
   void sound_bell() override { inner_.sound_bell(); }
   void restore() override { inner_.restore(); }
 

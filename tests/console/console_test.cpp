@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/exit_status.hpp"
 #include "support/test_console.hpp"
 
 namespace tervanok {
@@ -25,7 +26,7 @@ TEST(Keys, ComeOutOnceEachInTheOrderTyped) {
   EXPECT_TRUE(console.poll_key().empty());
   const ProgramEnd end = run_to_end([&] { console.wait_key(); });
   EXPECT_EQ(end.reason, EndReason::InputEnded);
-  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(exit_status(end), 0);
 }
 
 TEST(Keys, TheRecordSaysWhichKeysReachedTheProgramAndWhere) {
@@ -80,11 +81,11 @@ TEST(Pace, AFrontEndMayHoldTheBatchesAndLetThemGoWithoutAKeyReachingTheProgram) 
     int held_looks = 0;
     bool can_show_graphics() const override { return true; }
     void show(const Screen&) override {}
-    void take_keys(KeyQueue&) override {}
-    InputWait wait_for_input(KeyQueue& keys, Clock::time_point) override {
+    InputReport take_keys(KeyQueue&) override { return {}; }
+    InputReport wait_for_input(KeyQueue& keys, Clock::time_point) override {
       // A key typed while held waits for the program; it is not lost, and does not end the hold.
       if (++held_looks == 2) keys.push(Key::character('k'));
-      return InputWait::TimedOut;
+      return {InputEvent::TimedOut};
     }
     void sound_bell() override {}
     void restore() override {}
@@ -142,7 +143,7 @@ TEST(EndProgram, EndsWithoutAWordAndStatusZero) {
   Console console(frontend);
   const ProgramEnd end = run_to_end([&] { console.end_program(); });
   EXPECT_EQ(end.reason, EndReason::Stopped);
-  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(exit_status(end), 0);
   for (int row = 1; row <= Screen::ROWS; ++row)
     EXPECT_EQ(row_text(console.screen(), row), std::string(80, ' '));
   EXPECT_GE(frontend.shows, 1);  // the last picture is shown before the end
@@ -158,7 +159,7 @@ TEST(FatalReport, InTheTextModeStandsOnItsOwnLines) {
     console.fatal_error(FatalError::Overflow, CodeLocation{0x1A07, 0x03B2});
   });
   EXPECT_EQ(end.reason, EndReason::Overflow);
-  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(exit_status(end), 0);
   const Screen& screen = console.screen();
   EXPECT_EQ(row_text(screen, 1, 1, 7), "before ");
   EXPECT_EQ(row_text(screen, 2),
@@ -179,7 +180,7 @@ TEST(FatalReport, InTheGraphicsModeWrapsAtFortyColumnsOverThePicture) {
     console.fatal_error(FatalError::IllegalFunctionCall, CodeLocation{0x0F2C, 0x0114});
   });
   EXPECT_EQ(end.reason, EndReason::IllegalFunctionCall);
-  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(exit_status(end), 1);
   const Screen& screen = console.screen();
   // "Illegal function call in module TERVANOK" fills the row, so each later piece that does not
   // fit the rest of its row starts a new one.
@@ -208,7 +209,7 @@ TEST(ConsoleChecks, ADisplayWithoutGraphicsGivesIllegalFunctionCall) {
   Console console(frontend);
   const ProgramEnd end = run_to_end([&] { console.set_screen_mode(1); });
   EXPECT_EQ(end.reason, EndReason::IllegalFunctionCall);
-  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(exit_status(end), 1);
   EXPECT_EQ(console.screen().mode(), ScreenMode::Text);
   EXPECT_EQ(row_text(console.screen(), 2, 1, 21), "Illegal function call");
 }
@@ -250,6 +251,100 @@ TEST(ConsoleChecks, BadArgumentsGiveIllegalFunctionCall) {
     EXPECT_EQ(run_to_end([&] { call(console); }).reason, EndReason::IllegalFunctionCall)
         << entry.first;
   }
+}
+
+// A front end that reports the same thing at every call, and counts the calls.
+class ReportingFrontend final : public Frontend {
+ public:
+  InputReport report;
+  Clock::duration interval = Clock::duration::zero();
+  Key key_waiting;  // handed over at the first call that asks
+  int asked = 0;
+
+  bool can_show_graphics() const override { return true; }
+  void show(const Screen&) override {}
+  InputReport take_keys(KeyQueue& keys) override {
+    ++asked;
+    if (!key_waiting.empty()) keys.push(key_waiting);
+    key_waiting = Key{};
+    return report;
+  }
+  InputReport wait_for_input(KeyQueue& keys, Clock::time_point) override { return take_keys(keys); }
+  Clock::duration input_interval() const override { return interval; }
+  void sound_bell() override {}
+  void restore() override {}
+};
+
+TEST(FrontendReports, EndTheRunWhereverTheConsoleLooksForKeys) {
+  struct Place {
+    const char* name;
+    int pace;
+    std::function<void(Console&)> call;
+  };
+  const Place places[] = {
+      {"a poll", 0, [](Console& c) { c.poll_key(); }},
+      {"a paced poll", 50, [](Console& c) { c.poll_key(); }},
+      {"a wait for a key", 0, [](Console& c) { c.wait_key(); }},
+      {"the fatal report's prompt", 0,
+       [](Console& c) {
+         c.fatal_error(FatalError::Overflow, CodeLocation{1, 2});
+       }},
+  };
+  struct Case {
+    InputReport report;
+    EndReason reason;
+    int signal;
+  };
+  const Case cases[] = {
+      {{InputEvent::DisplayClosed}, EndReason::DisplayClosed, 0},
+      {{InputEvent::DisplayLost}, EndReason::DisplayLost, 0},
+      {{InputEvent::Signalled, 15}, EndReason::Signalled, 15},
+      {{InputEvent::Signalled, 1}, EndReason::Signalled, 1},
+  };
+  for (const Place& place : places) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(place.name);
+      ReportingFrontend frontend;
+      frontend.report = c.report;
+      ConsoleOptions options;
+      options.pace = place.pace;
+      Console console(frontend, options);
+      console.press_key(Key::character('k'));  // a key waiting does not hide the end
+      const ProgramEnd end = run_to_end([&] { place.call(console); });
+      EXPECT_EQ(end.reason, c.reason);
+      EXPECT_EQ(end.signal, c.signal);
+    }
+  }
+}
+
+TEST(FrontendReports, WhatEndsNoRunLetsAPollGoOn) {
+  for (const InputEvent event :
+       {InputEvent::Arrived, InputEvent::TimedOut, InputEvent::InputEnded}) {
+    ReportingFrontend frontend;
+    frontend.report = {event};
+    frontend.key_waiting = Key::character('k');
+    Console console(frontend);
+    EXPECT_EQ(console.poll_key(), Key::character('k'));
+    EXPECT_TRUE(console.poll_key().empty());
+  }
+}
+
+TEST(InputThrottle, TheBatchesAskTheFrontEndNoMoreOftenThanItSays) {
+  ReportingFrontend frontend;
+  frontend.interval = std::chrono::hours(1);
+  frontend.key_waiting = Key::character('k');
+  Console console(frontend);
+  // The clock is looked at every 64 polls; the first look asks.
+  for (int poll = 1; poll < 64; ++poll) ASSERT_TRUE(console.poll_key().empty()) << poll;
+  EXPECT_EQ(frontend.asked, 0);
+  EXPECT_EQ(console.poll_key(), Key::character('k'));
+  EXPECT_EQ(frontend.asked, 1);
+  for (int poll = 0; poll < 100000; ++poll) console.poll_key();
+  EXPECT_EQ(frontend.asked, 1);
+  // A wait for a key asks at once, whatever the batches' rate.
+  frontend.key_waiting = Key::character('w');
+  EXPECT_EQ(console.wait_key(), Key::character('w'));
+  EXPECT_EQ(frontend.asked, 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "app/exit_status.hpp"
 #include "model/conduction.hpp"
 #include "plot/plot.hpp"
 #include "support/test_console.hpp"
@@ -74,7 +75,7 @@ TEST(RunBatches, FollowsTheScheduleAndEndsWithOverflowAfterBatch32) {
   EXPECT_EQ(state.steps_per_plot, 35422.3046875f);
 
   EXPECT_EQ(end.reason, EndReason::Overflow);
-  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(exit_status(end), 0);
   EXPECT_EQ(polls_by_the_last_trace, 118046);  // one poll a step
   // After the 32nd trace no poll: the only look at the keys is the report's, to throw them away.
   EXPECT_EQ(frontend.takes, 118046 + 1);
@@ -95,7 +96,7 @@ TEST(RunBatches, PollsBeforeEveryStepAndStopsAtTheFirstKey) {
     Recorder recorder;
     const ProgramEnd end = run_to_end([&] { run_batches(console, state, recorder); });
     EXPECT_EQ(end.reason, EndReason::Stopped);
-    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(exit_status(end), 0);
     EXPECT_EQ(frontend.takes, k);
     EXPECT_EQ(std::memcmp(state.temp.data(), expected.temp.data(), sizeof state.temp), 0) << k;
   }

@@ -26,14 +26,17 @@ class TestFrontend final : public Frontend {
 
   bool can_show_graphics() const override { return graphics; }
   void show(const Screen&) override { ++shows; }
-  void take_keys(KeyQueue& keys) override {
+  InputReport take_keys(KeyQueue& keys) override {
     const auto found = key_at_take.find(++takes);
     if (found != key_at_take.end()) keys.push(found->second);
+    return {};
   }
-  InputWait wait_for_input(KeyQueue& keys, Clock::time_point) override {
+  InputReport wait_for_input(KeyQueue& keys, Clock::time_point) override {
     ++waits;
-    return keys.empty() ? InputWait::Closed : InputWait::Arrived;
+    return {keys.empty() ? InputEvent::InputEnded : InputEvent::Arrived};
   }
+  // Asked at every poll, so that a key arrives at exactly the poll a test says.
+  Clock::duration input_interval() const override { return Clock::duration::zero(); }
   void sound_bell() override { ++bells; }
   void restore() override {}
 };
@@ -46,7 +49,7 @@ inline ProgramEnd run_to_end(const std::function<void()>& body) {
     return end;
   }
   ADD_FAILURE() << "the run did not end";
-  return ProgramEnd{EndReason::Stopped, -1};
+  return ProgramEnd{EndReason::Signalled, -1};
 }
 
 // The text of a row of the screen, columns `from` to `to`.

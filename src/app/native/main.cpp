@@ -1,5 +1,10 @@
 // The program's entry: the command line, the choice of front end, the run and its exit status.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <iostream>
@@ -10,6 +15,7 @@
 #include <vector>
 
 #include "app/compare_log.hpp"
+#include "app/exit_status.hpp"
 #include "app/key_script.hpp"
 #include "app/native/chart_file.hpp"
 #include "app/native/frontends.hpp"
@@ -28,7 +34,13 @@
 namespace tervanok {
 namespace {
 
-int run(const Options& options) {
+// How the process ends: with a status, or by a signal (whose status is then 128 + its number).
+struct Exit {
+  int status = 0;
+  int signal = 0;
+};
+
+Exit run(const Options& options) {
   // Every file first, before a display starts: two options that would spoil each other's file
   // are a bad command line, and a file that cannot be written is said at once.
   const OutputTarget shot_target = find_output_target(options.screenshot);
@@ -43,11 +55,11 @@ int run(const Options& options) {
                                                {"--chart", &chart_target}});
   if (!clash.empty()) {
     std::cerr << clash << '\n';
-    return 2;
+    return {2, 0};
   }
   if (const std::string why = chart_unavailable(options); !why.empty()) {
     std::cerr << why << '\n';
-    return 1;
+    return {1, 0};
   }
   std::unique_ptr<PendingFile> screenshot;
   std::unique_ptr<PendingFile> key_log;
@@ -71,13 +83,13 @@ int run(const Options& options) {
     if (!options.chart.empty()) chart = std::make_unique<PendingFile>(chart_target, "the chart");
   } catch (const OutputError& error) {
     std::cerr << error.what() << '\n';
-    return 1;
+    return {1, 0};
   }
 
   FrontendChoice choice = start_frontend(options.ui);
   if (!choice.frontend) {
     std::cerr << choice.why << '\n';
-    return 1;
+    return {1, 0};
   }
   Frontend& frontend = *choice.frontend;
 
@@ -90,13 +102,11 @@ int run(const Options& options) {
   setup.record = &record;
   const RunEnd end = run_on_frontend(frontend, options, setup);
 
-  // Said again where it stays readable once the display is put back.
+  // Said where it stays readable once the display is put back.
   if (!end.failure.empty()) std::cerr << end.failure << '\n';
-  if (end.reason == EndReason::IllegalFunctionCall) {
-    std::cerr << "tervanok: this display cannot show the plot (\"Illegal function call\")\n";
-  }
-  if (end.reason == EndReason::InputEnded && options.ui == UiChoice::None) {
-    std::cerr << "tervanok: the keys of --keys have run out; the run ends here\n";
+  if (end.reason) {
+    const std::string_view line = end_line(*end.reason);
+    if (!line.empty()) std::cerr << line << '\n';
   }
   // What the run leaves, each named where memory runs out while it is made.
   const auto made = [](const std::string& what, const std::function<std::string()>& make) {
@@ -122,9 +132,24 @@ int run(const Options& options) {
     if (chart) chart->commit(made("the chart", [&] { return make_chart(record, options); }));
   } catch (const std::exception& error) {
     std::cerr << failure_line(error) << '\n';
-    return 1;
+    return {1, 0};
   }
-  return end.status;
+  return {end.status, end.signal};
+}
+
+// Ends the program by the signal that asked it to end, once everything is put back and written,
+// so that whoever started it sees it killed by that signal, as they meant (a shell loop stops at
+// an interrupt). No core file is left: this is an orderly end, not a crash.
+[[noreturn]] void end_by_signal(int signo, int status) {
+  const rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
+  std::signal(signo, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signo);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signo);
+  std::_Exit(status);  // a signal whose default does not end the process: the status says it
 }
 
 }  // namespace
@@ -132,15 +157,16 @@ int run(const Options& options) {
 
 namespace {
 
-int start(const std::vector<std::string>& args) {
+tervanok::Exit start(const std::vector<std::string>& args) {
   const tervanok::ParsedCommandLine parsed = tervanok::parse_command_line(args);
   if (!parsed.error.empty()) {
     std::cerr << "tervanok: " << parsed.error << '\n';
-    return 2;
+    return {2, 0};
   }
-  if (parsed.options.help) return tervanok::print_on_standard_output(tervanok::help_text());
+  if (parsed.options.help) return {tervanok::print_on_standard_output(tervanok::help_text()), 0};
   if (parsed.options.version) {
-    return tervanok::print_on_standard_output(std::string("tervanok ") + TERVANOK_VERSION + "\n");
+    return {tervanok::print_on_standard_output(std::string("tervanok ") + TERVANOK_VERSION + "\n"),
+            0};
   }
   return tervanok::run(parsed.options);
 }
@@ -150,9 +176,9 @@ int start(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   if (!tervanok::prepare_process()) return 1;
   // The run catches its own; this is for what fails around it, before or after.
-  int status = 1;
+  tervanok::Exit outcome{1, 0};
   try {
-    status = start(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    outcome = start(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   } catch (const std::bad_alloc&) {
     std::cerr << "tervanok: out of memory for the command line\n";
   } catch (const std::exception& error) {
@@ -160,5 +186,7 @@ int main(int argc, char** argv) {
   } catch (...) {
     std::cerr << tervanok::UNEXPECTED_FAILURE << '\n';
   }
-  return tervanok::finish_standard_streams(status);
+  const int status = tervanok::finish_standard_streams(outcome.status);
+  if (outcome.signal != 0) tervanok::end_by_signal(outcome.signal, status);
+  return status;
 }

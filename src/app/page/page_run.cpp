@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_status.hpp"
 #include "app/key_script.hpp"
 #include "app/options.hpp"
 #include "app/profile_log.hpp"
@@ -75,28 +76,6 @@ std::vector<Key> editor_digits() {
   return digits;
 }
 
-const char* reason_name(EndReason reason) {
-  switch (reason) {
-    case EndReason::Stopped:
-      return "stopped";
-    case EndReason::Overflow:
-      return "overflow";
-    case EndReason::IllegalFunctionCall:
-      return "illegal-function-call";
-    case EndReason::InputEnded:
-      return "input-ended";
-    case EndReason::Closed:
-      return "closed";
-    case EndReason::DisplayLost:
-      return "display-lost";
-    case EndReason::Signalled:
-      return "signalled";
-  }
-  return "stopped";
-}
-
-// The page passes what its query asks for as the command line's options (keys, faces, profile,
-// stop-after, pace, diffusion-number); the others mean nothing here and are left alone.
 int run_page(Frontend& frontend, const std::vector<std::string>& args) {
   const ParsedCommandLine parsed = parse_command_line(args, false);
   if (!parsed.error.empty()) {
@@ -115,14 +94,14 @@ int run_page(Frontend& frontend, const std::vector<std::string>& args) {
   // Said as soon as the picture is held, so that what the run left can be saved meanwhile.
   setup.ended = [](const RunEnd& end) {
     page_keys(key_script_text(end.keys).c_str());
-    page_ended(reason_name(end.reason.value_or(EndReason::Stopped)), end.status);
+    page_ended(std::string(end_name(end.reason.value_or(EndReason::Stopped))).c_str(), end.status);
   };
   const RunEnd end = run_on_frontend(frontend, parsed.options, setup);
   page_keys(key_script_text(end.keys).c_str());
   if (!end.failure.empty()) {
     page_failed(end.failure.c_str());
   } else {
-    page_ended(reason_name(end.reason.value_or(EndReason::Stopped)), end.status);
+    page_ended(std::string(end_name(end.reason.value_or(EndReason::Stopped))).c_str(), end.status);
     page_left();
   }
   return end.status;

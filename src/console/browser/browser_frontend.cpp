@@ -40,10 +40,6 @@ EM_JS(int, page_asked_pace, (), { return Module["page"].askedPace(); });
 // How long a wait sleeps between looks at the page's queue: short enough that a key shows at
 // once, long enough that a waiting page costs nothing.
 constexpr int WAIT_SLICE_MS = 10;
-// How long the batches may keep the browser from painting and hearing keys.
-constexpr double BUSY_MS = 30.0;
-// The clock is read only every so many polls: a poll must cost next to nothing.
-constexpr std::uint32_t POLLS_PER_CLOCK_READ = 32;
 // Keys pressed in the first moment of a held picture are let go by: a key held down to stop the
 // run must not also leave it.
 constexpr auto HOLD_GRACE = std::chrono::milliseconds(500);
@@ -73,31 +69,26 @@ void BrowserFrontend::move_page_keys(KeyQueue& keys) {
   }
 }
 
-void BrowserFrontend::take_keys(KeyQueue& keys) {
-  if (++polls_ % POLLS_PER_CLOCK_READ == 0) {
-    const double now = emscripten_get_now();
-    if (now >= next_pause_ms_) {
-      emscripten_sleep(0);
-      next_pause_ms_ = emscripten_get_now() + BUSY_MS;
-    }
-  }
+InputReport BrowserFrontend::take_keys(KeyQueue& keys) {
+  // The page's keys and paint come only while the browser runs: a moment for it first.
+  emscripten_sleep(0);
   move_page_keys(keys);
+  return {};
 }
 
-InputWait BrowserFrontend::wait_for_input(KeyQueue& keys, Clock::time_point deadline) {
+InputReport BrowserFrontend::wait_for_input(KeyQueue& keys, Clock::time_point deadline) {
   for (;;) {
     move_page_keys(keys);
-    if (!keys.empty()) return InputWait::Arrived;
-    if (page_input_closed()) return InputWait::Closed;
+    if (!keys.empty()) return {InputEvent::Arrived};
+    if (page_input_closed()) return {InputEvent::InputEnded};
     const Clock::time_point now = Clock::now();
-    if (now >= deadline) return InputWait::TimedOut;
+    if (now >= deadline) return {InputEvent::TimedOut};
     int slice_ms = WAIT_SLICE_MS;
     if (deadline != Clock::time_point::max()) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
       slice_ms = static_cast<int>(std::min<decltype(left)>(left, WAIT_SLICE_MS));
     }
     emscripten_sleep(static_cast<unsigned>(slice_ms));
-    next_pause_ms_ = emscripten_get_now() + BUSY_MS;
   }
 }
 
@@ -113,10 +104,9 @@ HoldChoice BrowserFrontend::hold(std::string_view line) {
   KeyQueue keys;
   for (;;) {
     const bool in_grace = Clock::now() < grace_end;
-    if (wait_for_input(keys, in_grace ? grace_end : Clock::time_point::max()) ==
-        InputWait::Closed) {
-      return HoldChoice::Leave;
-    }
+    const InputReport report =
+        wait_for_input(keys, in_grace ? grace_end : Clock::time_point::max());
+    if (report.ends_run() || report.event == InputEvent::InputEnded) return HoldChoice::Leave;
     if (in_grace) {
       keys.clear();
       continue;

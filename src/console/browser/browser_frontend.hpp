@@ -15,13 +15,16 @@ namespace tervanok {
 //
 // The page runs on the browser's one thread, so its events arrive only while the program sleeps
 // (ASYNCIFY). The waits sleep in short slices; the batches, which never wait, let the browser run
-// for a moment every few hundredths of a second so that it paints the traces and hears a key.
+// for a moment each time the console asks for keys, every few hundredths of a second, so that it
+// paints the traces and hears a key.
 class BrowserFrontend final : public Frontend {
  public:
   bool can_show_graphics() const override { return true; }
   void show(const Screen& screen) override;
-  void take_keys(KeyQueue& keys) override;
-  InputWait wait_for_input(KeyQueue& keys, Clock::time_point deadline) override;
+  InputReport take_keys(KeyQueue& keys) override;
+  InputReport wait_for_input(KeyQueue& keys, Clock::time_point deadline) override;
+  // How long the batches may keep the browser from painting and hearing keys.
+  Clock::duration input_interval() const override { return std::chrono::milliseconds(30); }
   void sound_bell() override;
   // The page keeps the last picture so that it can still be saved; nothing else was changed.
   void restore() override {}
@@ -34,8 +37,6 @@ class BrowserFrontend final : public Frontend {
 
   std::uint64_t shown_revision_ = ~std::uint64_t{0};
   std::vector<std::uint8_t> rgba_;
-  std::uint32_t polls_ = 0;
-  double next_pause_ms_ = 0.0;
 };
 
 }  // namespace tervanok

@@ -5,12 +5,12 @@
 
 namespace tervanok {
 
-InputWait ScriptFrontend::wait_for_input(KeyQueue& keys, Clock::time_point deadline) {
-  if (!keys.empty()) return InputWait::Arrived;
-  if (deadline == Clock::time_point::max()) return InputWait::Closed;
+InputReport ScriptFrontend::wait_for_input(KeyQueue& keys, Clock::time_point deadline) {
+  if (!keys.empty()) return {InputEvent::Arrived};
+  if (deadline == Clock::time_point::max()) return {InputEvent::InputEnded};
   // A paced run still keeps its pace without a keyboard.
   std::this_thread::sleep_until(deadline);
-  return InputWait::TimedOut;
+  return {InputEvent::TimedOut};
 }
 
 }  // namespace tervanok

@@ -11,8 +11,8 @@ class ScriptFrontend final : public Frontend {
  public:
   bool can_show_graphics() const override { return true; }
   void show(const Screen&) override {}
-  void take_keys(KeyQueue&) override {}
-  InputWait wait_for_input(KeyQueue& keys, Clock::time_point deadline) override;
+  InputReport take_keys(KeyQueue&) override { return {}; }
+  InputReport wait_for_input(KeyQueue& keys, Clock::time_point deadline) override;
   void sound_bell() override {}
   void restore() override {}
 };

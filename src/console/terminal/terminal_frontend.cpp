@@ -18,7 +18,6 @@
 #include <string_view>
 #include <vector>
 
-#include "console/program_end.hpp"
 #include "console/terminal/key_decoder.hpp"
 #include "console/terminal/kitty_image.hpp"
 #include "console/terminal/sixel_image.hpp"
@@ -41,9 +40,6 @@ constexpr std::string_view LEAVE = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1036r\x1b[
 // protocol answers.
 constexpr std::string_view QUERIES = "\x1b[c\x1b[5n";
 constexpr auto REPLY_WAIT = std::chrono::seconds(1);
-// How often a run of batches looks at the terminal for keys.
-constexpr auto READ_INTERVAL = std::chrono::milliseconds(1);
-constexpr std::uint32_t TAKES_PER_CLOCK_READ = 64;
 constexpr int RESTORE_WAIT_MS = 1000;
 // Keys typed in the first moment of a held picture are thrown away: a key held down to stop the
 // run must not also leave it.
@@ -198,8 +194,7 @@ class TerminalFrontend final : public Frontend {
         wake_write_(wake_write),
         traits_(traits),
         ranking_(ranking),
-        started_(Clock::now()),
-        last_read_(started_) {
+        started_(Clock::now()) {
     g_shared.tty = tty;
     g_shared.wake = wake_write;
     g_shared.addressable = traits.addressable;
@@ -226,20 +221,23 @@ class TerminalFrontend final : public Frontend {
   TerminalFrontend& operator=(const TerminalFrontend&) = delete;
   ~TerminalFrontend() override { restore(); }
 
-  // Asks whether the terminal draws sixel images; keys typed meanwhile are kept for later.
-  void ask_terminal() {
-    if (!shows_graphics(traits_)) return;
+  // Asks whether the terminal draws sixel images; keys typed meanwhile are kept for later. What
+  // ended the asking early, if anything did.
+  InputReport ask_terminal() {
+    if (!shows_graphics(traits_)) return {};
     write_out(traits_.multiplexed ? std::string(QUERIES)
                                   : std::string(KITTY_QUERY) + std::string(QUERIES));
     const Clock::time_point give_up = Clock::now() + REPLY_WAIT;
     for (;;) {
       const Clock::time_point now = Clock::now();
       read_input(early_keys_, now);
-      if (decoder_.replies().status || now >= give_up || g_shared.end_signal != 0) break;
+      if (ending().ends_run()) return ending();
+      if (decoder_.replies().status || now >= give_up) break;
       wait_until(give_up, now);
     }
     traits_.sixel = decoder_.replies().sixel;
     traits_.kitty = decoder_.replies().kitty;
+    return {};
   }
 
   bool can_show_graphics() const override { return shows_graphics(traits_); }
@@ -255,33 +253,31 @@ class TerminalFrontend final : public Frontend {
     draw(false);
   }
 
-  void take_keys(KeyQueue& keys) override {
-    if (g_shared.attention) serve_signals();
-    if (!early_keys_.empty()) hand_over(early_keys_, keys);
-    // Called before every conduction step: mostly this is all it does.
-    if (++takes_ % TAKES_PER_CLOCK_READ != 0) return;
-    const Clock::time_point now = Clock::now();
-    if (now - last_read_ < READ_INTERVAL) return;
-    std::vector<Key> arrived;
-    read_input(arrived, now);
-    hand_over(arrived, keys);
+  InputReport take_keys(KeyQueue& keys) override {
+    serve_signals();
+    if (ending().ends_run()) return ending();
+    hand_over(early_keys_, keys);
+    read_input(arrived_, Clock::now());
+    hand_over(arrived_, keys);
+    return ending();
   }
 
-  InputWait wait_for_input(KeyQueue& keys, Clock::time_point deadline) override {
+  InputReport wait_for_input(KeyQueue& keys, Clock::time_point deadline) override {
     for (;;) {
       serve_signals();
+      if (ending().ends_run()) return ending();
       if (!early_keys_.empty()) {
         hand_over(early_keys_, keys);
-        return InputWait::Arrived;
+        return {InputEvent::Arrived};
       }
       const Clock::time_point now = Clock::now();
-      std::vector<Key> arrived;
-      read_input(arrived, now);
-      if (!arrived.empty()) {
-        hand_over(arrived, keys);
-        return InputWait::Arrived;
+      read_input(arrived_, now);
+      if (ending().ends_run()) return ending();
+      if (!arrived_.empty()) {
+        hand_over(arrived_, keys);
+        return {InputEvent::Arrived};
       }
-      if (now >= deadline) return InputWait::TimedOut;
+      if (now >= deadline) return {InputEvent::TimedOut};
       wait_until(deadline, now);
     }
   }
@@ -295,7 +291,7 @@ class TerminalFrontend final : public Frontend {
   }
 
   HoldChoice hold(std::string_view line) override {
-    if (lost_ || restored_ || !screen_) return HoldChoice::Leave;
+    if (ending().ends_run() || restored_ || !screen_) return HoldChoice::Leave;
     held_ = true;
     status_ = line;
     draw(false);
@@ -304,7 +300,8 @@ class TerminalFrontend final : public Frontend {
     HoldChoice choice = HoldChoice::Leave;
     for (;;) {
       const bool in_grace = Clock::now() < grace_end;
-      wait_for_input(keys, in_grace ? grace_end : Clock::time_point::max());
+      // A signal or the terminal gone leaves too, for take_keys to report.
+      if (wait_for_input(keys, in_grace ? grace_end : Clock::time_point::max()).ends_run()) break;
       if (in_grace) {
         keys.clear();
         continue;
@@ -375,11 +372,18 @@ class TerminalFrontend final : public Frontend {
     from.clear();
   }
 
-  // An end signal ends the run through the normal path, so that every destructor runs; a resize
-  // or a return from being stopped redraws everything.
+  // What ends the run, as far as the terminal knows: an end signal (reported, so that the run
+  // ends through the normal path and every destructor runs), or the terminal gone.
+  InputReport ending() const {
+    if (g_shared.end_signal != 0) return {InputEvent::Signalled, g_shared.end_signal};
+    if (lost_) return {InputEvent::DisplayLost};
+    return {};
+  }
+
+  // A resize or a return from being stopped redraws everything; an end signal is left for
+  // ending() to report.
   void serve_signals() {
-    if (!g_shared.attention) return;
-    if (g_shared.end_signal != 0) throw ProgramEnd{EndReason::Signalled, 128 + g_shared.end_signal};
+    if (!g_shared.attention || g_shared.end_signal != 0) return;
     g_shared.attention = 0;
     const bool everything = g_shared.resized || g_shared.continued;
     g_shared.resized = 0;
@@ -390,14 +394,11 @@ class TerminalFrontend final : public Frontend {
     }
   }
 
-  [[noreturn]] void lost() {
-    lost_ = true;
-    throw ProgramEnd{EndReason::DisplayLost, 1};
-  }
+  void lost() { lost_ = true; }
 
   // Everything that has arrived, decoded; waiting bytes that have timed out become keys too.
   void read_input(std::vector<Key>& keys, Clock::time_point now) {
-    last_read_ = now;
+    if (lost_) return;
     std::array<char, 4096> buffer;
     for (;;) {
       const ssize_t n = ::read(tty_, buffer.data(), buffer.size());
@@ -409,6 +410,7 @@ class TerminalFrontend final : public Frontend {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
       lost();  // end of file or an error: the terminal has gone
+      return;
     }
     decoder_.idle(since_start(now), keys);
   }
@@ -425,8 +427,8 @@ class TerminalFrontend final : public Frontend {
     std::array<pollfd, 2> fds{{{tty_, POLLIN, 0}, {wake_read_, POLLIN, 0}}};
     const int ready = ::poll(fds.data(), fds.size(), timeout);
     if (ready < 0) {
-      if (errno == EINTR) return;
-      lost();
+      if (errno != EINTR) lost();
+      return;
     }
     if (fds[1].revents != 0) drain_wake_pipe();
     if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
@@ -488,8 +490,8 @@ class TerminalFrontend final : public Frontend {
     return false;
   }
 
-  // Writes all of it; a terminal that is slow to take it is waited for, asleep, and one that has
-  // gone ends the run.
+  // Writes all of it; a terminal that is slow to take it is waited for, asleep. One that has gone,
+  // or an end signal while waiting, gives the writing up, for ending() to report.
   void write_out(std::string_view bytes) {
     if (lost_) return;
     while (!bytes.empty()) {
@@ -503,11 +505,12 @@ class TerminalFrontend final : public Frontend {
         std::array<pollfd, 2> fds{{{tty_, POLLOUT, 0}, {wake_read_, POLLIN, 0}}};
         if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) lost();
         if (fds[1].revents != 0) drain_wake_pipe();
-        if (g_shared.end_signal != 0) serve_signals();
         if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) lost();
+        if (lost_ || g_shared.end_signal != 0) return;
         continue;
       }
       lost();
+      return;
     }
   }
 
@@ -544,9 +547,8 @@ class TerminalFrontend final : public Frontend {
   Layout layout_;
   TermFrame frame_;
   bool drawn_ = false;
+  std::vector<Key> arrived_;  // decoded, not yet handed over; kept to spare an allocation a take
   Clock::time_point started_;
-  Clock::time_point last_read_;
-  std::uint32_t takes_ = 0;
   bool lost_ = false;
   bool restored_ = false;
   std::array<struct sigaction, HANDLED.size()> old_actions_{};
@@ -598,12 +600,9 @@ std::unique_ptr<Frontend> start_terminal(std::string& why, const AttributeRankin
                               std::getenv("LC_CTYPE"), std::getenv("LANG"));
   traits.forced = forced;
   auto frontend = std::make_unique<TerminalFrontend>(tty, wake[0], wake[1], saved, traits, ranking);
-  try {
-    frontend->ask_terminal();
-  } catch (const ProgramEnd& end) {
-    why = end.reason == EndReason::Signalled
-              ? "tervanok: a signal ended the program as it started"
-              : "tervanok: the terminal went away as the program started";
+  // A signal meanwhile is the run's to end by, at its first look at the keys.
+  if (frontend->ask_terminal().event == InputEvent::DisplayLost) {
+    why = "tervanok: the terminal went away as the program started";
     return nullptr;
   }
   return frontend;

@@ -19,7 +19,6 @@
 #endif
 
 #include "console/font.hpp"
-#include "console/program_end.hpp"
 #include "console/window/window_keys.hpp"
 
 namespace tervanok {
@@ -29,9 +28,6 @@ namespace {
 constexpr const char* TITLE = "tervanok";
 constexpr const char* NO_WINDOW = "tervanok: cannot open a window: ";
 
-// Events are fetched at most this often from the polls before the conduction steps: a key still
-// ends a batch within a millisecond, and a step costs no more than a look at the clock.
-constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(1);
 // Keys typed in the first moment of a held picture are thrown away: a key held down to stop the
 // run must not also leave it.
 constexpr auto HOLD_GRACE = std::chrono::milliseconds(500);
@@ -226,8 +222,8 @@ class SdlWindow final : public WindowFrontend {
 
   bool can_show_graphics() const override { return true; }
   void show(const Screen& screen) override;
-  void take_keys(KeyQueue& keys) override;
-  InputWait wait_for_input(KeyQueue& keys, Clock::time_point deadline) override;
+  InputReport take_keys(KeyQueue& keys) override;
+  InputReport wait_for_input(KeyQueue& keys, Clock::time_point deadline) override;
   void sound_bell() override { bell_.ring(); }
   void restore() override { shut_down(); }
   void show_status(std::string_view line) override;
@@ -263,7 +259,6 @@ class SdlWindow final : public WindowFrontend {
   bool closed_ = false;                // the person has closed the window
 
   bool swallow_text_ = false;  // the last key event named its keystroke: its text is not another
-  Clock::time_point last_pump_{};
 };
 
 bool SdlWindow::open(WindowSize size, std::string& why) {
@@ -415,23 +410,21 @@ HoldChoice SdlWindow::hold(std::string_view line) {
   present();
   const Clock::time_point grace_end = Clock::now() + HOLD_GRACE;
   HoldChoice choice = HoldChoice::Leave;
-  try {
-    KeyQueue keys;
-    for (;;) {
-      const bool in_grace = Clock::now() < grace_end;
-      const InputWait wait = wait_for_input(keys, in_grace ? grace_end : Clock::time_point::max());
-      if (wait == InputWait::Closed) break;
-      if (in_grace) {
-        keys.clear();
-        continue;
-      }
-      const Key key = keys.pop();
-      if (key.empty()) continue;
-      if (to_upper(key) == Key::character('R')) choice = HoldChoice::Again;
-      break;
+  KeyQueue keys;
+  for (;;) {
+    const bool in_grace = Clock::now() < grace_end;
+    const InputReport report =
+        wait_for_input(keys, in_grace ? grace_end : Clock::time_point::max());
+    // Closed while held, or gone: that is leaving.
+    if (report.ends_run() || report.event == InputEvent::InputEnded) break;
+    if (in_grace) {
+      keys.clear();
+      continue;
     }
-  } catch (const ProgramEnd&) {
-    // Closed while held: that is leaving.
+    const Key key = keys.pop();
+    if (key.empty()) continue;
+    if (to_upper(key) == Key::character('R')) choice = HoldChoice::Again;
+    break;
   }
   held_ = false;
   status_.clear();
@@ -460,23 +453,21 @@ Image SdlWindow::read_back() {
   return image;
 }
 
-void SdlWindow::take_keys(KeyQueue& keys) {
-  if (window_ == nullptr) return;
-  const Clock::time_point now = Clock::now();
-  if (now - last_pump_ < PUMP_INTERVAL) return;
-  last_pump_ = now;
+InputReport SdlWindow::take_keys(KeyQueue& keys) {
+  if (window_ == nullptr) return {InputEvent::DisplayLost};
   drain(keys);
+  return {closed_ ? InputEvent::DisplayClosed : InputEvent::Arrived};
 }
 
-InputWait SdlWindow::wait_for_input(KeyQueue& keys, Clock::time_point deadline) {
-  if (window_ == nullptr) return InputWait::Closed;
+InputReport SdlWindow::wait_for_input(KeyQueue& keys, Clock::time_point deadline) {
+  if (window_ == nullptr) return {InputEvent::DisplayLost};
   const std::size_t before = keys.size();
   drain(keys);
-  while (keys.size() == before) {
+  while (keys.size() == before && !closed_) {
     int timeout_ms = -1;
     if (deadline != Clock::time_point::max()) {
       const Clock::time_point now = Clock::now();
-      if (now >= deadline) return InputWait::TimedOut;
+      if (now >= deadline) return {InputEvent::TimedOut};
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
       timeout_ms = static_cast<int>(std::clamp<decltype(left)>(left, 1, INT_MAX));
     }
@@ -485,11 +476,10 @@ InputWait SdlWindow::wait_for_input(KeyQueue& keys, Clock::time_point deadline) 
       handle(event, keys);
       drain(keys);
     } else if (timeout_ms < 0) {
-      return InputWait::Closed;  // the event queue itself has failed: no key will come
+      return {InputEvent::DisplayLost};  // the event queue itself has failed: the display is gone
     }
   }
-  last_pump_ = Clock::now();
-  return InputWait::Arrived;
+  return {closed_ ? InputEvent::DisplayClosed : InputEvent::Arrived};
 }
 
 void SdlWindow::drain(KeyQueue& keys) {
@@ -504,12 +494,12 @@ void SdlWindow::handle(const SDL_Event& event, KeyQueue& keys) {
   switch (event.type) {
     case SDL_QUIT:
       closed_ = true;
-      throw ProgramEnd{EndReason::Stopped, 0};
+      break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           closed_ = true;
-          throw ProgramEnd{EndReason::Stopped, 0};
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           present();

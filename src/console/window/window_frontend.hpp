@@ -13,7 +13,7 @@ namespace tervanok {
 // A window that shows the screen at the 4:3 shape of the old display, in whole-number scales,
 // the rest in the border colour. It can be resized, maximised and made full screen by the
 // window manager; a double click on it also toggles full screen, since every key belongs to
-// the program. Closing it ends the run as the stop key does.
+// the program. Closing it is reported as the display closed.
 class WindowFrontend : public Frontend {
  public:
   // What the window shows now, read back from it, border and all, at its size in pixels.

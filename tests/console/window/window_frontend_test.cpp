@@ -10,9 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/exit_status.hpp"
 #include "console/console.hpp"
 #include "dialogue/dialogue.hpp"
 #include "plot/plot.hpp"
+#include "support/test_console.hpp"
 
 namespace tervanok {
 namespace {
@@ -161,8 +163,8 @@ TEST_F(WindowTest, EachKeystrokeBecomesOneKeyWhetherItCameAsKeyOrAsText) {
   for (const Case& c : cases) {
     for (SDL_Event event : c.events) ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     KeyQueue queue;
-    EXPECT_EQ(window->wait_for_input(queue, Clock::now() + std::chrono::seconds(5)),
-              InputWait::Arrived)
+    EXPECT_EQ(window->wait_for_input(queue, Clock::now() + std::chrono::seconds(5)).event,
+              InputEvent::Arrived)
         << c.what;
     ASSERT_EQ(queue.size(), c.keys.size()) << c.what;
     for (const Key key : c.keys) EXPECT_EQ(queue.pop(), key) << c.what;
@@ -181,14 +183,13 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheRunAsTheStopKeyDoes) {
       event.type = SDL_QUIT;
     }
     ASSERT_EQ(SDL_PushEvent(&event), 1);
-    KeyQueue queue;
-    try {
-      window->wait_for_input(queue, Clock::time_point::max());
-      ADD_FAILURE() << "the run went on after the close";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.reason, EndReason::Stopped);
-      EXPECT_EQ(end.status, 0);
-    }
+    // The window says what happened, the console ends the run by it, and the exit is the stop
+    // key's.
+    Console console(*window);
+    const ProgramEnd end = testing::run_to_end([&] { console.wait_key(); });
+    EXPECT_EQ(end.reason, EndReason::DisplayClosed);
+    EXPECT_EQ(exit_status(end), exit_status(ProgramEnd{EndReason::Stopped}));
+    EXPECT_EQ(exit_status(end), 0);
   }
 }
 
@@ -265,7 +266,8 @@ TEST_F(WindowTest, AHeldPictureTakesRToRunAgainAndLeavesAtAnyOtherKeyOrAClose) {
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(SDL_PushEvent(&close), 1);
   KeyQueue queue;
-  EXPECT_THROW(window->wait_for_input(queue, Clock::time_point::max()), ProgramEnd);
+  EXPECT_EQ(window->wait_for_input(queue, Clock::time_point::max()).event,
+            InputEvent::DisplayClosed);
   EXPECT_EQ(window->hold("Stopped by a key after batch 3 (32 steps)"), HoldChoice::Leave);
 }
 
@@ -274,7 +276,7 @@ TEST_F(WindowTest, WaitingForAKeyEndsAtTheDeadline) {
   ASSERT_NE(window, nullptr);
   KeyQueue queue;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(30);
-  EXPECT_EQ(window->wait_for_input(queue, deadline), InputWait::TimedOut);
+  EXPECT_EQ(window->wait_for_input(queue, deadline).event, InputEvent::TimedOut);
   EXPECT_GE(Clock::now(), deadline);
   EXPECT_TRUE(queue.empty());
 }

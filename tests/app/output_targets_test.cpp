@@ -560,10 +560,22 @@ TEST_F(OutputTargets, SignalsAtAnyMomentLeaveWholeFilesOnly) {
       const std::string log = read_file(log_file);
       const std::string shot = read_file(shot_file);
       const bool ended = result.status == 0;
+      // SIGKILL cannot be held back, and a file cannot be renamed over another without a name:
+      // in the instant between giving the finished temporary its name and the rename, a kill
+      // leaves it. Then it holds the whole new file, already synced, and the target its old
+      // content. Anything else left is a fault; what is left is cleared for the next case.
+      bool left_only_whole = true;
+      for (const std::string& left : temporaries_under(folder_)) {
+        const std::string content = read_file(left);
+        left_only_whole =
+            left_only_whole && signal == SIGKILL &&
+            (content == whole_shot || (!content.empty() && whole_rows_of(content, whole_log)));
+        fs::remove(left);
+      }
       const bool ok = (ended || result.status == 128 + signal) &&
                       (log == old || (!log.empty() && whole_rows_of(log, whole_log))) &&
                       (shot == old || shot == whole_shot) && (!ended || log == whole_log) &&
-                      temporaries_under(folder_).empty();
+                      left_only_whole;
       EXPECT_TRUE(ok) << "signal " << signal << " after " << how.signal_after.count()
                       << " us: status " << result.status << ", log of " << log.size()
                       << " bytes, picture of " << shot.size() << " bytes";

@@ -364,6 +364,8 @@ void OutputPlace::replace(std::string_view content) {
     if (::fchmod(fd, old.st_mode & 0777) != 0) give_up(errno);
   }
   if (::fsync(fd) != 0) give_up(errno);
+  // From here to the rename the temporary has a name: the one instant where a SIGKILL, which
+  // nothing holds back, leaves a file behind; it then holds the whole new content, synced.
   if (named.empty() && !name_temporary(fd, folder, named)) give_up(errno);
   if (::rename(named.c_str(), target_.real.c_str()) != 0) give_up(errno);
   fd_ = fd;

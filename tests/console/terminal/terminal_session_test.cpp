@@ -1,5 +1,6 @@
 // Whole runs in a real terminal: tmux runs the program while the test types and reads the screen.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -188,6 +189,36 @@ TEST(TerminalSession, APacedRunHeldAfterItsStopAndRunAgainTheSame) {
   session.type("q");
   ASSERT_TRUE(wait_for([&] { return session.ended(); })) << session.shown();
   EXPECT_EQ(session.status(), "0");
+  session.expect_terminal_put_back();
+}
+
+// The held picture after the Overflow report: a signal from outside still ends the process as it
+// says, with the terminal put back.
+TEST(TerminalSession, ASignalAtTheHeldPictureEndsItWithTheTerminalPutBack) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  SessionSetup setup;
+  setup.as_a_user = true;
+  setup.rows = 26;
+  setup.arguments = "--pace=max";
+  const Session session(setup);
+  ASSERT_TRUE(session.wait_for_row(22, LEFT_QUESTION)) << session.shown();
+  session.type("f9i" + std::string(100, '0'));
+  // The report in whichever way the terminal draws its text over the plot.
+  ASSERT_TRUE(wait_for(
+      [&] { return session.showing("Overflow") || session.showing("O v e r f l o w"); }, 60s))
+      << session.shown();
+  ASSERT_TRUE(wait_for(
+      [&] {
+        session.type("x");
+        std::this_thread::sleep_for(200ms);
+        return session.showing("Ended with Overflow after batch 32 (118046 steps)");
+      },
+      20s))
+      << session.shown();
+  EXPECT_FALSE(session.ended());
+  ::kill(session.program_pid(), SIGTERM);
+  ASSERT_TRUE(wait_for([&] { return session.ended(); })) << session.shown();
+  EXPECT_EQ(session.status(), "143");
   session.expect_terminal_put_back();
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,6 +118,59 @@ TEST(TerminalSession, AnUnstableDiffusionNumberRunsToItsUsualEnd) {
       },
       20s));
   EXPECT_EQ(session.status(), "0");
+  session.expect_terminal_put_back();
+}
+
+// A terminal that misreports itself can be told how to draw the plot; every drawing runs the whole
+// program to its report and its end, and puts the terminal back. tmux draws no images, so there
+// the report is seen only in cells; the profile log shows that the image runs got there too.
+TEST(TerminalSession, EveryForcedDrawingRunsToItsEnd) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* value;
+    bool in_cells;
+  };
+  const std::vector<Case> cases = {
+      {"braille", true}, {"blocks", true}, {"sixel", false}, {"kitty", false}};
+  std::vector<std::unique_ptr<Session>> sessions;
+  for (const Case& c : cases) {
+    SessionSetup setup;
+    setup.name = std::string("forced-") + c.value;
+    setup.first = std::string("export TERVANOK_GRAPHICS=") + c.value;
+    setup.profile_log = true;
+    setup.arguments = "--keys=f9i" + std::string(100, '0');
+    sessions.push_back(std::make_unique<Session>(setup));
+  }
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Session& session = *sessions[k];
+    const char* what = cases[k].value;
+    // The entered profile and 32 batches, then the report.
+    ASSERT_TRUE(wait_for([&] { return session.profile_rows() == 33; }, 60s)) << what << "\n"
+                                                                             << session.shown();
+    if (cases[k].in_cells) {
+      EXPECT_TRUE(wait_for([&] { return session.showing_words(FATAL_PROMPT); })) << what << "\n"
+                                                                                 << session.shown();
+    }
+    ASSERT_TRUE(wait_for(
+        [&] {
+          session.type("x");
+          std::this_thread::sleep_for(200ms);
+          return session.ended();
+        },
+        20s))
+        << what;
+    EXPECT_EQ(session.status(), "0") << what;
+    session.expect_terminal_put_back();
+  }
+
+  // A value that names no drawing: one line, and no terminal taken.
+  SessionSetup wrong;
+  wrong.name = "forced-wrong";
+  wrong.first = "export TERVANOK_GRAPHICS=half";
+  const Session session(wrong);
+  ASSERT_TRUE(wait_for([&] { return session.ended(); })) << session.shown();
+  EXPECT_EQ(session.status(), "1");
+  EXPECT_TRUE(session.showing("TERVANOK_GRAPHICS=half is none of")) << session.shown();
   session.expect_terminal_put_back();
 }
 

@@ -1,4 +1,5 @@
-// What one trace of the plot costs the terminal, in bytes and in time, in each way of drawing it.
+// What one trace of the plot costs the terminal, in bytes and in time, in each way of drawing it:
+// braille at the usual sizes, sixel and kitty images at whole scales.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "console/console.hpp"
 #include "console/script/script_frontend.hpp"
+#include "console/terminal/kitty_image.hpp"
 #include "console/terminal/sixel_image.hpp"
 #include "console/terminal/terminal_render.hpp"
 #include "driver/run.hpp"
@@ -75,11 +77,12 @@ void BM_TraceInCells(benchmark::State& bench) {
 }
 BENCHMARK(BM_TraceInCells)
     ->ArgNames({"columns", "rows", "depth"})
-    ->Args({320, 100, static_cast<int>(ColourDepth::TrueColour)})
     ->Args({160, 50, static_cast<int>(ColourDepth::TrueColour)})
-    ->Args({80, 25, static_cast<int>(ColourDepth::TrueColour)})
-    ->Args({80, 25, static_cast<int>(ColourDepth::Palette256)})
-    ->Args({80, 25, static_cast<int>(ColourDepth::Ansi16)})
+    ->Args({160, 50, static_cast<int>(ColourDepth::Palette256)})
+    ->Args({132, 43, static_cast<int>(ColourDepth::Palette256)})
+    ->Args({100, 32, static_cast<int>(ColourDepth::Palette256)})
+    ->Args({80, 24, static_cast<int>(ColourDepth::TrueColour)})
+    ->Args({80, 24, static_cast<int>(ColourDepth::Palette256)})
     ->Args({80, 24, static_cast<int>(ColourDepth::Ansi16)})
     ->Unit(benchmark::kMicrosecond);
 
@@ -101,6 +104,26 @@ void BM_TraceInSixel(benchmark::State& bench) {
   bench.counters["bytes_per_trace"] = bytes / static_cast<double>(traces);
 }
 BENCHMARK(BM_TraceInSixel)->ArgName("scale")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// A kitty image too is sent whole, as a PNG in base64, whenever a pixel has changed. Argument: the
+// scale.
+void BM_TraceInKitty(benchmark::State& bench) {
+  const std::vector<Screen> screens = traced_screens();
+  const auto scale = static_cast<int>(bench.range(0));
+  double bytes = 0;
+  std::size_t traces = 0;
+  for (auto _ : bench) {
+    for (std::size_t k = 1; k < screens.size(); ++k) {
+      const std::string image = encode_kitty(screens[k], scale);
+      bytes += static_cast<double>(image.size());
+      ++traces;
+      benchmark::DoNotOptimize(image.data());
+    }
+  }
+  bench.SetItemsProcessed(static_cast<std::int64_t>(traces));
+  bench.counters["bytes_per_trace"] = bytes / static_cast<double>(traces);
+}
+BENCHMARK(BM_TraceInKitty)->ArgName("scale")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tervanok

@@ -462,11 +462,13 @@ class TerminalFrontend final : public Frontend {
         bytes += encode_kitty(*screen_, layout.scale);
         kitty_shown_ = true;
       } else {
-        // The cursor left beside the image rather than below it, so that an image on the last
-        // row scrolls nothing.
-        bytes += "\x1b[?8452h";
+        // On the last row, the image is drawn in the display mode that never scrolls (and, for
+        // a terminal that reads that mode the old way round, with the cursor left beside it),
+        // each mode as the terminal had it afterwards.
+        const bool last_row = reaches_last_row(layout, size_);
+        if (last_row) bytes += "\x1b[?80;8452s\x1b[?80;8452h";
         bytes += encode_sixel(*screen_, layout.scale);
-        bytes += "\x1b[?8452l";
+        if (last_row) bytes += "\x1b[?80;8452r";
       }
       if (!image_screen_) image_screen_ = std::make_unique<Screen>(*screen_);
       *image_screen_ = *screen_;

@@ -378,9 +378,13 @@ Layout choose_layout(const Screen& screen, const TerminalTraits& traits,
     const ImageFit fit = image_fit(size);
     if (fit.scale < 1) return centre(LayoutKind::TooSmall, size.columns, size.rows);
     layout.scale = fit.scale;
-    return centre(drawing == Drawing::Sixel ? LayoutKind::Sixel : LayoutKind::Kitty,
-                  (Screen::WIDTH * fit.scale + fit.cell_width - 1) / fit.cell_width,
-                  (Screen::HEIGHT * fit.scale + fit.cell_height - 1) / fit.cell_height);
+    centre(drawing == Drawing::Sixel ? LayoutKind::Sixel : LayoutKind::Kitty,
+           (Screen::WIDTH * fit.scale + fit.cell_width - 1) / fit.cell_width,
+           (Screen::HEIGHT * fit.scale + fit.cell_height - 1) / fit.cell_height);
+    // A sixel image that reaches the last row would scroll the terminal as it is drawn, so it is
+    // drawn in the mode that never scrolls, which puts it in the top left corner.
+    if (layout.kind == LayoutKind::Sixel && reaches_last_row(layout, size)) layout.left = 0;
+    return layout;
   }
   const LayoutKind kind = drawing == Drawing::Braille ? LayoutKind::Braille : LayoutKind::Blocks;
   if (size.columns < MIN_GRAPHICS_COLUMNS || size.rows < MIN_GRAPHICS_ROWS)
@@ -392,6 +396,10 @@ Layout choose_layout(const Screen& screen, const TerminalTraits& traits,
   const int spare = size.rows > Screen::ROWS ? 1 : 0;
   const int rows = std::min({size.rows - spare, 3 * size.columns / 8, FULL_ROWS});
   return centre(kind, std::min(size.columns, (8 * rows + 1) / 3), rows);
+}
+
+bool reaches_last_row(const Layout& layout, const TerminalSize& size) {
+  return layout.top + layout.rows >= clamped(size).rows;
 }
 
 TermFrame compose(const Screen& screen, const Layout& layout, const TerminalSize& given,

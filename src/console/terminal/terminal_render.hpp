@@ -43,6 +43,10 @@ struct Layout {
 // left out of a 24-row terminal while it is blank.
 Layout choose_layout(const Screen& screen, const TerminalTraits& traits, const TerminalSize& size);
 
+// Whether the picture takes the terminal's last row: a sixel image there is drawn without the
+// terminal's scrolling, in the top left corner.
+bool reaches_last_row(const Layout& layout, const TerminalSize& size);
+
 // The terminal's own colour, beside the console colours 0 to 15.
 inline constexpr std::uint8_t DEFAULT_COLOUR = 16;
 // A cell under an image: never written.

@@ -376,6 +376,12 @@ test("on a phone held across, the screen fits and the keypad is beside it", asyn
   assert.ok((await saved(page, "#save-log")).equals(native.log), "the profile log, byte for byte");
   assert.ok((await saved(page, "#save-keys")).equals(native.keys), "the keys that reached it");
   await keepShot(page, "phone-across-ended");
+  // The held picture's R is on the keypad too: the same keys run again, to the same picture.
+  await page.tap("#keypad .again-key");
+  await page.waitForFunction(() => document.body.dataset.state === "running");
+  assert.ok(await page.isHidden("#keypad .again-key"));
+  await untilState(page, "ended");
+  assert.deepEqual(await canvasPicture(page), native.picture, "the screen of the run again");
   await page.context().close();
 });
 

@@ -18,6 +18,8 @@ const saveLog = document.getElementById("save-log");
 const again = document.getElementById("again");
 const saveKeys = document.getElementById("save-keys");
 const keypad = document.getElementById("keypad");
+// The held picture's R, for a screen without a keyboard: shown only while the picture is held.
+const againKey = keypad.querySelector(".again-key");
 const showKeypad = document.getElementById("show-keypad");
 const typeProfile = document.getElementById("type-profile");
 const profileNote = document.getElementById("profile-note");
@@ -207,6 +209,7 @@ const page = {
     runStatus.dataset.held = String(held);
   },
   runsAgain() {
+    againKey.hidden = true;
     document.body.dataset.state = "running";
     delete document.body.dataset.reason;
     again.hidden = true;
@@ -228,10 +231,12 @@ const page = {
     document.body.dataset.status = String(status);
     say("The program has ended: R runs the same keys again.");
     again.hidden = false;
+    againKey.hidden = false;
   },
   // The person has left the held picture: no key goes anywhere any more.
   left() {
     running = false;
+    againKey.hidden = true;
     say("The program has ended.");
     again.focus();
   },

@@ -179,7 +179,11 @@ class SequenceParser {
     if (s.size() < 2) return incomplete();
     const auto c = static_cast<unsigned char>(s[1]);
     if (c == '[') return parse_csi(s, 2, false);
-    if (c == '_' && s.size() >= 3 && s[2] == 'G') return parse_graphics_reply(s);
+    if (c == '_') {
+      // Alt+_ or the start of a graphics reply: the byte after tells, or the Esc wait does.
+      if (s.size() < 3) return incomplete();
+      if (s[2] == 'G') return parse_graphics_reply(s);
+    }
     if (c == 'O') return parse_ss3(s, 2, false);
     if (c == ESC) {
       // Esc Esc [ and Esc Esc O: Alt with a key that sends a sequence. Otherwise two Escs.

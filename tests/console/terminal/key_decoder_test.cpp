@@ -150,7 +150,7 @@ const std::vector<Case> CASES = {
     {"a sequence broken by a control byte", {{0, "\x1b[1\x03"}}, 0, {X(0), C(3)}},
     {"terminal replies are no keys", {{0, "x\x1b[?64;4c\x1b[0ny"}}, 0, {C('x'), C('y')}},
     {"a graphics reply split across reads is no key",
-     {{0, "a\x1b_Gi=31"}, {5, ";OK\x1b"}, {9, "\\b"}},
+     {{0, "a\x1b_"}, {5, "Gi=31;OK\x1b"}, {9, "\\b"}},
      9,
      {C('a'), C('b')}},
     {"Alt+_ on its own is still a key", {{0, "\x1b_"}}, 60, {X(130)}},

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "console/browser/browser_keys.hpp"
+#include "console/held_picture.hpp"
 #include "console/screen_image.hpp"
 
 namespace tervanok {
@@ -40,9 +41,6 @@ EM_JS(int, page_asked_pace, (), { return Module["page"].askedPace(); });
 // How long a wait sleeps between looks at the page's queue: short enough that a key shows at
 // once, long enough that a waiting page costs nothing.
 constexpr int WAIT_SLICE_MS = 10;
-// Keys pressed in the first moment of a held picture are let go by: a key held down to stop the
-// run must not also leave it.
-constexpr auto HOLD_GRACE = std::chrono::milliseconds(500);
 
 }  // namespace
 
@@ -100,25 +98,11 @@ void BrowserFrontend::show_status(std::string_view line) {
 
 HoldChoice BrowserFrontend::hold(std::string_view line) {
   page_status(std::string(line).c_str(), 1);
-  const Clock::time_point grace_end = Clock::now() + HOLD_GRACE;
-  KeyQueue keys;
-  for (;;) {
-    const bool in_grace = Clock::now() < grace_end;
-    const InputReport report =
-        wait_for_input(keys, in_grace ? grace_end : Clock::time_point::max());
-    if (report.ends_run() || report.event == InputEvent::InputEnded) return HoldChoice::Leave;
-    if (in_grace) {
-      keys.clear();
-      continue;
-    }
-    const Key key = keys.pop();
-    if (key.empty()) continue;
-    if (to_upper(key) != Key::character('R')) return HoldChoice::Leave;
-    // The next run's screen is a new one, whatever its revision: it is shown whole.
-    shown_revision_ = ~std::uint64_t{0};
-    page_runs_again();
-    return HoldChoice::Again;
-  }
+  if (wait_for_hold_choice(*this) == HoldChoice::Leave) return HoldChoice::Leave;
+  // The next run's screen is a new one, whatever its revision: it is shown whole.
+  shown_revision_ = ~std::uint64_t{0};
+  page_runs_again();
+  return HoldChoice::Again;
 }
 
 int BrowserFrontend::asked_pace() { return page_asked_pace(); }

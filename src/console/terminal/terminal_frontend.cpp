@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/held_picture.hpp"
 #include "console/terminal/key_decoder.hpp"
 #include "console/terminal/kitty_image.hpp"
 #include "console/terminal/sixel_image.hpp"
@@ -41,9 +42,6 @@ constexpr std::string_view LEAVE = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1036r\x1b[
 constexpr std::string_view QUERIES = "\x1b[c\x1b[5n";
 constexpr auto REPLY_WAIT = std::chrono::seconds(1);
 constexpr int RESTORE_WAIT_MS = 1000;
-// Keys typed in the first moment of a held picture are thrown away: a key held down to stop the
-// run must not also leave it.
-constexpr auto HOLD_GRACE = std::chrono::milliseconds(500);
 
 // What the signal handlers share with the front end. A handler may touch nothing but this, which
 // is why it is the one global of the front end.
@@ -295,22 +293,7 @@ class TerminalFrontend final : public Frontend {
     held_ = true;
     status_ = line;
     draw(false);
-    const Clock::time_point grace_end = Clock::now() + HOLD_GRACE;
-    KeyQueue keys;
-    HoldChoice choice = HoldChoice::Leave;
-    for (;;) {
-      const bool in_grace = Clock::now() < grace_end;
-      // A signal or the terminal gone leaves too, for take_keys to report.
-      if (wait_for_input(keys, in_grace ? grace_end : Clock::time_point::max()).ends_run()) break;
-      if (in_grace) {
-        keys.clear();
-        continue;
-      }
-      const Key key = keys.pop();
-      if (key.empty()) continue;
-      if (to_upper(key) == Key::character('R')) choice = HoldChoice::Again;
-      break;
-    }
+    const HoldChoice choice = wait_for_hold_choice(*this);
     held_ = false;
     status_.clear();
     // The next run's screen is a new one, whatever its revision: it is shown whole.

@@ -19,6 +19,7 @@
 #endif
 
 #include "console/font.hpp"
+#include "console/held_picture.hpp"
 #include "console/window/window_keys.hpp"
 
 namespace tervanok {
@@ -27,10 +28,6 @@ namespace {
 
 constexpr const char* TITLE = "tervanok";
 constexpr const char* NO_WINDOW = "tervanok: cannot open a window: ";
-
-// Keys typed in the first moment of a held picture are thrown away: a key held down to stop the
-// run must not also leave it.
-constexpr auto HOLD_GRACE = std::chrono::milliseconds(500);
 
 // The emulated display's font draws ASCII alone; the status line's one other character gets a
 // glyph of its own here, outside the emulated screen.
@@ -408,24 +405,7 @@ HoldChoice SdlWindow::hold(std::string_view line) {
   held_ = true;
   status_ = console_codes(line);
   present();
-  const Clock::time_point grace_end = Clock::now() + HOLD_GRACE;
-  HoldChoice choice = HoldChoice::Leave;
-  KeyQueue keys;
-  for (;;) {
-    const bool in_grace = Clock::now() < grace_end;
-    const InputReport report =
-        wait_for_input(keys, in_grace ? grace_end : Clock::time_point::max());
-    // Closed while held, or gone: that is leaving.
-    if (report.ends_run() || report.event == InputEvent::InputEnded) break;
-    if (in_grace) {
-      keys.clear();
-      continue;
-    }
-    const Key key = keys.pop();
-    if (key.empty()) continue;
-    if (to_upper(key) == Key::character('R')) choice = HoldChoice::Again;
-    break;
-  }
+  const HoldChoice choice = wait_for_hold_choice(*this);
   held_ = false;
   status_.clear();
   // The next run's screen is a new one, whatever its revision: show it whole.

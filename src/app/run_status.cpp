@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "state/run_state.hpp"
+
 namespace tervanok {
 
 namespace {
@@ -59,8 +61,8 @@ std::string status_text(const RunProgress& progress) {
 
 std::string shown_status(const RunProgress& progress) {
   std::string text = status_text(progress);
-  constexpr float ORIGINAL_K = 0.4f;
-  if (progress.phase == RunPhase::Questions || progress.diffusion_number == ORIGINAL_K) {
+  if (progress.phase == RunPhase::Questions ||
+      progress.diffusion_number == ORIGINAL_DIFFUSION_NUMBER) {
     return text;
   }
   // The fewest digits that read back as the same single: as the lesson most likely wrote it.

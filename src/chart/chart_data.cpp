@@ -16,7 +16,6 @@ namespace {
 
 constexpr double TOP_TEMPERATURE = 900.0;  // the plot's own range, 0 to 900 degrees
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
-constexpr float ORIGINAL_K = 0.4f;
 
 std::string number(const char* format, double value) {
   char text[48];
@@ -44,7 +43,7 @@ std::string shortest(float k) {
 }
 
 std::string k_phrase(float k) {
-  if (k == ORIGINAL_K) return "K = 0.4";
+  if (k == ORIGINAL_DIFFUSION_NUMBER) return "K = 0.4";
   return "K = " + shortest(k) + ", NOT the original 0.4";
 }
 

@@ -24,9 +24,6 @@ class RunObserver {
 // ends the run with the "Overflow" report; it is never wrapped or clamped.
 std::int16_t round_to_int16(Console& console, float value);
 
-// The diffusion number of the program as it was written: the single nearest to 0.4.
-inline constexpr float ORIGINAL_DIFFUSION_NUMBER = 0.4f;
-
 // The whole run: title, side questions, frame, profile entry, then the batches. Never returns.
 // `diffusion_number` is the one thing a lesson may change about what the run computes; left out,
 // the run is the original program's.

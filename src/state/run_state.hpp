@@ -13,6 +13,9 @@ inline constexpr std::size_t NODE_COUNT = 102;
 // Every use asks only whether a face is Insulated; anything else behaves as Fixed.
 enum class SideMode { Insulated, Fixed };
 
+// The diffusion number of the program as it was written: the single nearest to 0.4.
+inline constexpr float ORIGINAL_DIFFUSION_NUMBER = 0.4f;
+
 struct RunState {
   std::array<float, NODE_COUNT> temp{};
   std::array<float, NODE_COUNT> next_temp{};

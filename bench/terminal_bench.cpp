@@ -86,15 +86,15 @@ BENCHMARK(BM_TraceInCells)
     ->Args({80, 24, static_cast<int>(ColourDepth::Ansi16)})
     ->Unit(benchmark::kMicrosecond);
 
-// A sixel image is sent whole whenever a pixel has changed. Argument: the scale.
-void BM_TraceInSixel(benchmark::State& bench) {
+// An image is sent whole whenever a pixel has changed, encoded by `encode`. Argument: the scale.
+void trace_as_image(benchmark::State& bench, std::string (*encode)(const Screen&, int)) {
   const std::vector<Screen> screens = traced_screens();
   const auto scale = static_cast<int>(bench.range(0));
   double bytes = 0;
   std::size_t traces = 0;
   for (auto _ : bench) {
     for (std::size_t k = 1; k < screens.size(); ++k) {
-      const std::string image = encode_sixel(screens[k], scale);
+      const std::string image = encode(screens[k], scale);
       bytes += static_cast<double>(image.size());
       ++traces;
       benchmark::DoNotOptimize(image.data());
@@ -103,26 +103,12 @@ void BM_TraceInSixel(benchmark::State& bench) {
   bench.SetItemsProcessed(static_cast<std::int64_t>(traces));
   bench.counters["bytes_per_trace"] = bytes / static_cast<double>(traces);
 }
+
+void BM_TraceInSixel(benchmark::State& bench) { trace_as_image(bench, encode_sixel); }
 BENCHMARK(BM_TraceInSixel)->ArgName("scale")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
-// A kitty image too is sent whole, as a PNG in base64, whenever a pixel has changed. Argument: the
-// scale.
-void BM_TraceInKitty(benchmark::State& bench) {
-  const std::vector<Screen> screens = traced_screens();
-  const auto scale = static_cast<int>(bench.range(0));
-  double bytes = 0;
-  std::size_t traces = 0;
-  for (auto _ : bench) {
-    for (std::size_t k = 1; k < screens.size(); ++k) {
-      const std::string image = encode_kitty(screens[k], scale);
-      bytes += static_cast<double>(image.size());
-      ++traces;
-      benchmark::DoNotOptimize(image.data());
-    }
-  }
-  bench.SetItemsProcessed(static_cast<std::int64_t>(traces));
-  bench.counters["bytes_per_trace"] = bytes / static_cast<double>(traces);
-}
+// A kitty image is a PNG in base64.
+void BM_TraceInKitty(benchmark::State& bench) { trace_as_image(bench, encode_kitty); }
 BENCHMARK(BM_TraceInKitty)->ArgName("scale")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -391,10 +391,10 @@ Layout choose_layout(const Screen& screen, const TerminalTraits& traits,
     return centre(LayoutKind::TooSmall, size.columns, size.rows);
   if (size.columns >= FULL_COLUMNS && size.rows >= FULL_ROWS)
     return centre(kind, FULL_COLUMNS, FULL_ROWS);
-  // 4:3 with cells twice as high as wide: 8 columns to every 3 rows. A terminal taller than the
-  // screen's 25 rows keeps a row for the status line.
-  const int spare = size.rows > Screen::ROWS ? 1 : 0;
-  const int rows = std::min({size.rows - spare, 3 * size.columns / 8, FULL_ROWS});
+  // 4:3 with cells twice as high as wide: 8 columns to every 3 rows. The plot keeps a row for
+  // the status line and the held picture's end line even at 80 x 24, the size most students
+  // have: a twenty-fourth less picture is a small price for knowing what R does.
+  const int rows = std::min({size.rows - 1, 3 * size.columns / 8, FULL_ROWS});
   return centre(kind, std::min(size.columns, (8 * rows + 1) / 3), rows);
 }
 

@@ -65,6 +65,12 @@ std::string preset_lines() {
   return lines;
 }
 
+// What the run left and how it ended, for the page to offer and to say.
+void tell_end(const RunEnd& end) {
+  page_keys(key_script_text(end.keys).c_str());
+  page_ended(std::string(end_name(end.reason.value_or(EndReason::Stopped))).c_str(), end.status);
+}
+
 std::vector<Key> editor_digits() {
   std::vector<Key> digits;
   if (page_sweep_profile() != 100) return digits;
@@ -92,16 +98,13 @@ int run_page(Frontend& frontend, const std::vector<std::string>& args) {
   setup.write_row = [](std::string_view row) { page_log(std::string(row).c_str()); };
   setup.keys_so_far = tell_link_keys;
   // Said as soon as the picture is held, so that what the run left can be saved meanwhile.
-  setup.ended = [](const RunEnd& end) {
-    page_keys(key_script_text(end.keys).c_str());
-    page_ended(std::string(end_name(end.reason.value_or(EndReason::Stopped))).c_str(), end.status);
-  };
+  setup.ended = tell_end;
   const RunEnd end = run_on_frontend(frontend, parsed.options, setup);
-  page_keys(key_script_text(end.keys).c_str());
   if (!end.failure.empty()) {
+    page_keys(key_script_text(end.keys).c_str());
     page_failed(end.failure.c_str());
   } else {
-    page_ended(std::string(end_name(end.reason.value_or(EndReason::Stopped))).c_str(), end.status);
+    tell_end(end);
     page_left();
   }
   return end.status;

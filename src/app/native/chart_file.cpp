@@ -4,17 +4,25 @@
 #include <stdexcept>
 
 #ifdef TERVANOK_HAVE_CHARTS
+#include "app/native/module.hpp"
 #include "chart/chart_data.hpp"
-#include "chart/chart_draw.hpp"
 #endif
 
 namespace tervanok {
 
 #ifdef TERVANOK_HAVE_CHARTS
 
+// The charts are a module opened only here, so that a run without --chart loads none of PLplot's
+// libraries.
+constexpr const char* CHART_MODULE = "tervanok-chart.so";
+
 std::string chart_unavailable(const Options& options) {
   if (options.chart.empty()) return {};
-  return charts_unavailable();
+  std::string why;
+  const auto unavailable = reinterpret_cast<void (*)(std::string*)>(
+      module_entry(CHART_MODULE, "tervanok_charts_unavailable", why));
+  if (unavailable != nullptr) unavailable(&why);
+  return why;
 }
 
 std::string make_chart(const RunRecord& record, const Options& options) {
@@ -32,9 +40,15 @@ std::string make_chart(const RunRecord& record, const Options& options) {
   }
   request.nodes = options.chart_nodes;
   request.compare = options.compare_analytic;
-  const auto format = chart_format_for(options.chart);
-  if (!format) throw std::runtime_error("no chart format for '" + options.chart + "'");
-  return draw_chart(chart_data(record, request), *format);
+  std::string why;
+  using Draw = bool (*)(const RunRecord*, const ChartRequest*, const char*, std::string*);
+  const auto draw = reinterpret_cast<Draw>(module_entry(CHART_MODULE, "tervanok_draw_chart", why));
+  if (draw == nullptr) throw std::runtime_error(why);
+  std::string bytes;
+  if (!draw(&record, &request, options.chart.c_str(), &bytes)) {
+    throw std::runtime_error("no chart format for '" + options.chart + "'");
+  }
+  return bytes;
 }
 
 #else

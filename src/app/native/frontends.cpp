@@ -1,7 +1,7 @@
 // The choice of front end for --ui.
 #include "app/native/frontends.hpp"
 
-#include "app/native/frontend_module.hpp"
+#include "app/native/module.hpp"
 #include "console/script/script_frontend.hpp"
 #include "plot/plot.hpp"
 

@@ -1,5 +1,5 @@
-// Front ends that live in modules of their own, opened when a run chooses them.
-#include "app/native/frontend_module.hpp"
+// Parts of the program that live in modules of their own, opened when a run uses them.
+#include "app/native/module.hpp"
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -28,8 +28,7 @@ std::string module_folder() {
 
 }  // namespace
 
-std::unique_ptr<Frontend> start_frontend_module(const char* file, const char* entry,
-                                                const FrontendStart& start, std::string& why) {
+void* module_entry(const char* file, const char* entry, std::string& why) {
   const std::string path = module_folder() + "/" + file;
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
@@ -37,12 +36,16 @@ std::unique_ptr<Frontend> start_frontend_module(const char* file, const char* en
     why = std::string("tervanok: cannot open ") + (reason != nullptr ? reason : path.c_str());
     return nullptr;
   }
+  void* address = dlsym(module, entry);
+  if (address == nullptr) why = "tervanok: " + path + " has no " + entry;
+  return address;
+}
+
+std::unique_ptr<Frontend> start_frontend_module(const char* file, const char* entry,
+                                                const FrontendStart& start, std::string& why) {
   using Entry = Frontend* (*)(std::string*, const FrontendStart*);
-  const auto begin = reinterpret_cast<Entry>(dlsym(module, entry));
-  if (begin == nullptr) {
-    why = "tervanok: " + path + " has no " + entry;
-    return nullptr;
-  }
+  const auto begin = reinterpret_cast<Entry>(module_entry(file, entry, why));
+  if (begin == nullptr) return nullptr;
   return std::unique_ptr<Frontend>(begin(&why, &start));
 }
 

@@ -35,7 +35,6 @@ class HeldKeys {
   void hold(std::uint64_t polls, Key key);
   // Moves every key whose place `polls_made` has reached into the queue.
   void release(std::uint64_t polls_made, KeyQueue& keys);
-  bool empty() const { return held_.empty(); }
 
  private:
   struct Held {

@@ -5,21 +5,12 @@
 #include "console/console.hpp"
 #include "console/script/script_frontend.hpp"
 #include "driver/run.hpp"
+#include "hot_left_face.hpp"
 #include "model/conduction.hpp"
 #include "plot/plot.hpp"
 
 namespace tervanok {
 namespace {
-
-RunState hot_left_face() {
-  RunState state;
-  state.diffusion_number = 0.4f;
-  state.steps_per_plot = 8.0f;
-  state.growth_factor = 1.3f;
-  state.temp[0] = state.next_temp[0] = 900.0f;
-  state.right_mode = SideMode::Insulated;
-  return state;
-}
 
 void BM_AdvanceOneStep(benchmark::State& bench) {
   RunState state = hot_left_face();

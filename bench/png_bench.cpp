@@ -7,6 +7,7 @@
 #include "console/screen_image.hpp"
 #include "console/script/script_frontend.hpp"
 #include "driver/run.hpp"
+#include "hot_left_face.hpp"
 #include "plot/plot.hpp"
 
 namespace tervanok {
@@ -16,12 +17,7 @@ namespace {
 Image whole_run_picture() {
   ScriptFrontend frontend;
   Console console(frontend);
-  RunState state;
-  state.diffusion_number = 0.4f;
-  state.steps_per_plot = 8.0f;
-  state.growth_factor = 1.3f;
-  state.temp[0] = state.next_temp[0] = 900.0f;
-  state.right_mode = SideMode::Insulated;
+  RunState state = hot_left_face();
   RunObserver observer;
   draw_plot_frame(console, state);
   try {

@@ -364,7 +364,9 @@ test("on a phone held upright, a finger on the editor and the keypad run what th
 });
 
 test("on a phone held across, the screen fits and the keypad is beside it", async () => {
-  const page = await openPhone(844, 390, "?stop-after=2");
+  // Slow enough that the run again is seen running, however busy the machine: 18 steps take
+  // about two seconds at 10 a second.
+  const page = await openPhone(844, 390, "?stop-after=2&pace=10");
   await untilState(page, "running");
   await screenFits(page, "the title across");
   const screen = await page.locator("#screen").boundingBox();

@@ -241,14 +241,27 @@ class SequenceParser {
     std::size_t at = start;
     while (at < end && s[at] >= 0x30 && s[at] <= 0x3F) ++at;
     const std::size_t parameters_end = at;
-    // rxvt ends its shifted keys with '$', which would otherwise be an intermediate byte.
-    while (at < end && s[at] >= 0x20 && s[at] <= 0x2F && s[at] != '$') ++at;
+    // rxvt ends its shifted keys with '$', which would otherwise be an intermediate byte; a reply
+    // (a private parameter first) has it as an intermediate, as a mode report does: Esc [ ? 7 ; 1
+    // $ y.
+    const bool reply = parameters_end > start && s[start] >= 0x3C;
+    while (at < end && s[at] >= 0x20 && s[at] <= 0x2F && (s[at] != '$' || reply)) ++at;
     if (at >= end) return at >= LONGEST_SEQUENCE ? complete(at, UNKNOWN) : incomplete();
     const auto f = static_cast<unsigned char>(s[at]);
     if ((f < 0x40 || f > 0x7E) && f != '$') return broken(s, start, at, alt);
     const Key key = csi_key(s.substr(start, parameters_end - start),
                             s.substr(parameters_end, at - parameters_end), f, alt);
     return complete(at + 1, key);
+  }
+
+  // A mode report: the mode's number and 1 (set), 2 (reset), 3 (set for good) or 4 (reset for
+  // good); 0 is a mode the terminal does not know, which says nothing.
+  void note_mode(std::string_view parameters) {
+    const std::vector<int> n = numbers(parameters);
+    if (n.size() != 2 || n[1] < 1 || n[1] > 4) return;
+    const bool set = n[1] == 1 || n[1] == 3;
+    if (n[0] == 7) replies_.autowrap = set;
+    if (n[0] == 25) replies_.cursor_visible = set;
   }
 
   Key csi_key(std::string_view parameters, std::string_view intermediates, unsigned char f,
@@ -261,6 +274,7 @@ class SequenceParser {
           if (attribute == 4) replies_.sixel = true;
         }
       }
+      if (parameters[0] == '?' && f == 'y' && intermediates == "$") note_mode(parameters.substr(1));
       return Key();
     }
     if (f == 'n') {

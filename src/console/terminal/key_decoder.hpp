@@ -17,6 +17,10 @@ struct TerminalReplies {
   bool sixel = false;       // and it listed attribute 4, sixel graphics
   bool kitty = false;       // the kitty graphics protocol answered its query with OK
   bool status = false;      // a device status report has come
+  // Whether autowrap and the cursor were on, where the terminal answered the mode request
+  // (DECRQM) for them with a set or a reset.
+  std::optional<bool> autowrap;
+  std::optional<bool> cursor_visible;
 };
 
 // Bytes go in as they arrive and keys come out in order, through the keys table of the design:

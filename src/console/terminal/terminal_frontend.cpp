@@ -22,7 +22,9 @@
 #include "console/terminal/key_decoder.hpp"
 #include "console/terminal/kitty_image.hpp"
 #include "console/terminal/sixel_image.hpp"
+#include "console/terminal/terminal_modes.hpp"
 #include "console/terminal/terminal_render.hpp"
+#include "console/terminal/terminal_signals.hpp"
 
 namespace tervanok {
 
@@ -30,154 +32,16 @@ namespace {
 
 using Millis = KeyDecoder::Millis;
 
-// Alternate screen, no cursor, no wrap at the right edge, and Alt+key sent as Esc and the key
-// (the terminal's own setting kept aside first, to be given back at the end).
-constexpr std::string_view ENTER = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1036s\x1b[?1036h";
-// CAN first: it cuts short any sequence that an interrupted write left open.
-constexpr std::string_view LEAVE = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1036r\x1b[?1049l";
 // The primary device attributes (does it draw sixel?), then a status report, which every terminal
 // answers, so that one that keeps quiet about the first costs no waiting. Ahead of them, where no
 // multiplexer stands between, the kitty graphics query, which only a terminal that has the
 // protocol answers.
 constexpr std::string_view QUERIES = "\x1b[c\x1b[5n";
+// Whether autowrap and the cursor are on (DECRQM), so that the end puts back what was there;
+// asked first, and answered before the status report by any terminal that knows the question.
+constexpr std::string_view MODE_QUERIES = "\x1b[?7$p\x1b[?25$p";
 constexpr auto REPLY_WAIT = std::chrono::seconds(1);
 constexpr int RESTORE_WAIT_MS = 1000;
-
-// What the signal handlers share with the front end. A handler may touch nothing but this, which
-// is why it is the one global of the front end.
-struct SignalShared {
-  volatile std::sig_atomic_t attention = 0;   // any of the three below has been set
-  volatile std::sig_atomic_t end_signal = 0;  // a signal that asks the program to end
-  volatile std::sig_atomic_t resized = 0;
-  volatile std::sig_atomic_t continued = 0;
-  volatile std::sig_atomic_t active = 0;  // the terminal is ours to put back
-  int tty = -1;
-  int wake = -1;  // the write end of a pipe that wakes poll()
-  bool addressable = true;
-  termios saved{};
-  termios raw{};
-};
-SignalShared g_shared;
-
-void write_raw(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;  // a full or broken terminal: in a handler there is no waiting
-    }
-  }
-}
-
-// Async-signal-safe: write() and tcsetattr() only.
-void put_terminal_back() {
-  if (!g_shared.active) return;
-  if (g_shared.addressable) write_raw(g_shared.tty, LEAVE);
-  ::tcsetattr(g_shared.tty, TCSANOW, &g_shared.saved);
-}
-
-void take_terminal() {
-  ::tcsetattr(g_shared.tty, TCSANOW, &g_shared.raw);
-  if (g_shared.addressable) write_raw(g_shared.tty, ENTER);
-}
-
-void wake_up() {
-  if (g_shared.wake < 0) return;
-  const char byte = 0;
-  const ssize_t ignored = ::write(g_shared.wake, &byte, 1);
-  (void)ignored;
-}
-
-void die_of(int signo) {
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  ::sigaction(signo, &fallback, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signo);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(signo);
-}
-
-extern "C" void on_end_signal(int signo) {
-  const int saved_errno = errno;
-  if (g_shared.end_signal != 0) {
-    // Asked twice, and the program has not got round to ending: end now.
-    put_terminal_back();
-    die_of(signo);
-  }
-  g_shared.end_signal = signo;
-  g_shared.attention = 1;
-  wake_up();
-  errno = saved_errno;
-}
-
-extern "C" void on_resize(int) {
-  const int saved_errno = errno;
-  g_shared.resized = 1;
-  g_shared.attention = 1;
-  wake_up();
-  errno = saved_errno;
-}
-
-// Stopped from outside (Ctrl+Z itself is a key): the shell gets its terminal back meanwhile.
-extern "C" void on_stop(int signo) {
-  const int saved_errno = errno;
-  put_terminal_back();
-  die_of(signo);
-  // Continued, or never stopped at all (an orphaned process group ignores the stop): the
-  // terminal is ours again, and a whole redraw is due. Stop the same way next time.
-  if (g_shared.active) take_terminal();
-  g_shared.continued = 1;
-  g_shared.attention = 1;
-  wake_up();
-  struct sigaction again {};
-  again.sa_handler = on_stop;
-  sigemptyset(&again.sa_mask);
-  ::sigaction(signo, &again, nullptr);
-  errno = saved_errno;
-}
-
-extern "C" void on_continue(int) {
-  const int saved_errno = errno;
-  // Whoever had the terminal meanwhile may have changed it: raw mode again and a whole redraw.
-  if (g_shared.active) take_terminal();
-  g_shared.continued = 1;
-  g_shared.attention = 1;
-  wake_up();
-  errno = saved_errno;
-}
-
-// A crash: the terminal is put back before the program dies the death it would have died.
-extern "C" void on_crash(int signo) {
-  put_terminal_back();
-  die_of(signo);
-}
-
-struct HandledSignal {
-  int signo;
-  void (*handler)(int);
-  bool leave_ignored;  // ignored when we started (nohup, a background job): it stays so
-};
-
-constexpr std::array<HandledSignal, 12> HANDLED = {{
-    {SIGTERM, on_end_signal, false},
-    {SIGHUP, on_end_signal, true},
-    {SIGINT, on_end_signal, true},
-    {SIGQUIT, on_end_signal, true},
-    {SIGWINCH, on_resize, false},
-    {SIGTSTP, on_stop, true},
-    {SIGCONT, on_continue, false},
-    {SIGSEGV, on_crash, false},
-    {SIGBUS, on_crash, false},
-    {SIGFPE, on_crash, false},
-    {SIGILL, on_crash, false},
-    {SIGABRT, on_crash, false},
-}};
 
 void move_cursor(std::string& out, int row, int column) {
   out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
@@ -192,26 +56,12 @@ class TerminalFrontend final : public Frontend {
         wake_write_(wake_write),
         traits_(traits),
         ranking_(ranking),
-        started_(Clock::now()) {
-    g_shared.tty = tty;
-    g_shared.wake = wake_write;
-    g_shared.addressable = traits.addressable;
-    g_shared.saved = saved;
-    g_shared.raw = raw_mode(saved);
-    g_shared.end_signal = 0;
-    g_shared.resized = 0;
-    g_shared.continued = 0;
-    g_shared.attention = 0;
-    for (std::size_t i = 0; i < HANDLED.size(); ++i) {
-      struct sigaction action {};
-      action.sa_handler = HANDLED[i].handler;
-      sigemptyset(&action.sa_mask);
-      ::sigaction(HANDLED[i].signo, nullptr, &old_actions_[i]);
-      if (HANDLED[i].leave_ignored && old_actions_[i].sa_handler == SIG_IGN) continue;
-      ::sigaction(HANDLED[i].signo, &action, nullptr);
-    }
-    g_shared.active = 1;
-    take_terminal();
+        started_(Clock::now()),
+        modes_(tty, tty, saved, raw_mode(saved), traits.addressable, switching_signals()),
+        shell_(std::make_unique<SignalShell>(modes_, wake_write)) {
+    // Raw at once, so that the answers to the questions can be read; the modes once the
+    // terminal has said what it had.
+    modes_.take();
     size_ = query_size();
   }
 
@@ -222,20 +72,24 @@ class TerminalFrontend final : public Frontend {
   // Asks whether the terminal draws sixel images; keys typed meanwhile are kept for later. What
   // ended the asking early, if anything did.
   InputReport ask_terminal() {
-    if (!shows_graphics(traits_)) return {};
-    write_out(traits_.multiplexed ? std::string(QUERIES)
-                                  : std::string(KITTY_QUERY) + std::string(QUERIES));
+    if (!shows_graphics(traits_)) {
+      modes_.know({});
+      return {};
+    }
+    write_out(std::string(MODE_QUERIES) + (traits_.multiplexed
+                                               ? std::string(QUERIES)
+                                               : std::string(KITTY_QUERY) + std::string(QUERIES)));
     const Clock::time_point give_up = Clock::now() + REPLY_WAIT;
     for (;;) {
       const Clock::time_point now = Clock::now();
       read_input(early_keys_, now);
-      if (ending().ends_run()) return ending();
-      if (decoder_.replies().status || now >= give_up) break;
+      if (ending().ends_run() || decoder_.replies().status || now >= give_up) break;
       wait_until(give_up, now);
     }
     traits_.sixel = decoder_.replies().sixel;
     traits_.kitty = decoder_.replies().kitty;
-    return {};
+    modes_.know({decoder_.replies().autowrap, decoder_.replies().cursor_visible});
+    return ending();
   }
 
   bool can_show_graphics() const override { return shows_graphics(traits_); }
@@ -304,15 +158,10 @@ class TerminalFrontend final : public Frontend {
   void restore() override {
     if (restored_) return;
     restored_ = true;
-    g_shared.active = 0;
     if (!lost_ && kitty_shown_) write_bounded(KITTY_DELETE);
-    if (!lost_ && traits_.addressable) write_bounded(LEAVE);
-    ::tcsetattr(tty_, TCSANOW, &g_shared.saved);
-    for (std::size_t i = 0; i < HANDLED.size(); ++i) {
-      ::sigaction(HANDLED[i].signo, &old_actions_[i], nullptr);
-    }
-    g_shared.tty = -1;
-    g_shared.wake = -1;
+    // A second signal meanwhile waits for the put-back to finish, then ends the program.
+    modes_.put_back();
+    shell_.reset();
     ::close(wake_read_);
     ::close(wake_write_);
     ::close(tty_);
@@ -358,7 +207,7 @@ class TerminalFrontend final : public Frontend {
   // What ends the run, as far as the terminal knows: an end signal (reported, so that the run
   // ends through the normal path and every destructor runs), or the terminal gone.
   InputReport ending() const {
-    if (g_shared.end_signal != 0) return {InputEvent::Signalled, g_shared.end_signal};
+    if (shell_->end_signal() != 0) return {InputEvent::Signalled, shell_->end_signal()};
     if (lost_) return {InputEvent::DisplayLost};
     return {};
   }
@@ -366,11 +215,7 @@ class TerminalFrontend final : public Frontend {
   // A resize or a return from being stopped redraws everything; an end signal is left for
   // ending() to report.
   void serve_signals() {
-    if (!g_shared.attention || g_shared.end_signal != 0) return;
-    g_shared.attention = 0;
-    const bool everything = g_shared.resized || g_shared.continued;
-    g_shared.resized = 0;
-    g_shared.continued = 0;
+    const bool everything = shell_->take_redraw();
     if (everything) {
       size_ = query_size();
       draw(true);
@@ -491,7 +336,7 @@ class TerminalFrontend final : public Frontend {
         if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) lost();
         if (fds[1].revents != 0) drain_wake_pipe();
         if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) lost();
-        if (lost_ || g_shared.end_signal != 0) return;
+        if (lost_ || shell_->end_signal() != 0) return;
         continue;
       }
       lost();
@@ -536,7 +381,8 @@ class TerminalFrontend final : public Frontend {
   Clock::time_point started_;
   bool lost_ = false;
   bool restored_ = false;
-  std::array<struct sigaction, HANDLED.size()> old_actions_{};
+  TerminalModes modes_;
+  std::unique_ptr<SignalShell> shell_;
 };
 
 std::string system_error(const char* what) {
@@ -558,7 +404,7 @@ std::unique_ptr<Frontend> start_terminal(std::string& why, const AttributeRankin
         "program on (--ui=none runs it without one)";
     return nullptr;
   }
-  if (g_shared.active) {
+  if (SignalShell::in_use()) {
     why = "tervanok: the terminal is in use already";
     return nullptr;
   }

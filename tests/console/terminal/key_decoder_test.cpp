@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,6 +170,8 @@ TEST(KeyDecoder, NotesWhatTheTerminalSaysOfItself) {
     bool sixel;
     bool status;
     bool kitty;
+    std::optional<bool> autowrap = std::nullopt;
+    std::optional<bool> cursor_visible = std::nullopt;
   };
   for (const Reply& r : {
            Reply{"\x1b[?62;4;6c\x1b[0n", true, true, true, false},
@@ -178,6 +181,10 @@ TEST(KeyDecoder, NotesWhatTheTerminalSaysOfItself) {
            Reply{"\x1b_Gi=31;OK\x1b\\\x1b[?62;22c\x1b[0n", true, false, true, true},
            Reply{"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62c\x1b[0n", true, false, true, false},
            Reply{"\x1b_Gi=7;OK\x1b\\", false, false, false, false},
+           // Mode reports: set, reset, for good, and a mode the terminal does not know.
+           Reply{"\x1b[?7;1$y\x1b[?25;2$y\x1b[0n", false, false, true, false, true, false},
+           Reply{"\x1b[?7;4$y\x1b[?25;3$y", false, false, false, false, false, true},
+           Reply{"\x1b[?7;0$y\x1b[?25;0$y\x1b[0n", false, false, true, false},
        }) {
     KeyDecoder decoder;
     std::vector<Key> keys;
@@ -187,6 +194,8 @@ TEST(KeyDecoder, NotesWhatTheTerminalSaysOfItself) {
     EXPECT_EQ(decoder.replies().sixel, r.sixel) << r.bytes + 1;
     EXPECT_EQ(decoder.replies().status, r.status) << r.bytes + 1;
     EXPECT_EQ(decoder.replies().kitty, r.kitty) << r.bytes + 1;
+    EXPECT_EQ(decoder.replies().autowrap, r.autowrap) << r.bytes + 1;
+    EXPECT_EQ(decoder.replies().cursor_visible, r.cursor_visible) << r.bytes + 1;
   }
 }
 

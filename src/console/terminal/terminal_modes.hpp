@@ -1,0 +1,76 @@
+// The terminal's modes that a run changes, each set beside its reset, and the one switch that
+// takes them for the run and puts them back.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <array>
+#include <csignal>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace tervanok {
+
+// One mode: the bytes that set it for the run, and those that put back what was there before.
+struct ModePair {
+  std::string_view set;
+  std::string_view reset;  // empty where the run's setting is what was there
+};
+
+// What the terminal said it had before the run, where it answered the question.
+struct FoundModes {
+  std::optional<bool> autowrap;
+  std::optional<bool> cursor_visible;
+};
+
+inline constexpr std::size_t MODE_COUNT = 4;
+
+// The modes of a run in the order they are set: the alternate screen, the cursor hidden, no wrap
+// at the right edge, and Alt+key sent as Esc and the key. The put-back resets them in the opposite
+// order. Where the terminal did not say, autowrap and the cursor count as on, as every terminal
+// starts.
+std::array<ModePair, MODE_COUNT> mode_pairs(const FoundModes& found);
+
+// Takes the terminal for the run (raw settings and, once known, the modes) and puts it back. Each
+// direction does its work only when the terminal is the other way, so that a stop, a continue and
+// the end may come in any order and any number of times: nothing is set twice, and nothing the
+// user had is overwritten by the program's own. The signals in `blocked` are held off while
+// either runs, so that neither is cut short by a handler that switches too.
+//
+// Async-signal-safe after construction: write(), poll(), tcsetattr() and sigprocmask() only, on
+// what the constructor and know() made.
+class TerminalModes {
+ public:
+  // `out` takes the escapes and `tty` the settings: the same terminal, except in a test.
+  TerminalModes(int out, int tty, const termios& saved, const termios& raw, bool addressable,
+                const sigset_t& blocked);
+
+  // The modes are known once the terminal has answered: from then on they are taken and put back
+  // with the settings, and where the terminal is taken they are set at once. Until then only the
+  // raw settings switch, so that the answers can be read.
+  void know(const FoundModes& found);
+  void take();
+  void put_back();
+  bool taken() const { return taken_ != 0; }
+
+  // The bytes each direction writes, for the tests.
+  std::string_view entering() const { return {enter_.data(), enter_size_}; }
+  std::string_view leaving() const { return {leave_.data(), leave_size_}; }
+
+ private:
+  int out_;
+  int tty_;
+  termios saved_;
+  termios raw_;
+  bool addressable_;
+  sigset_t blocked_;
+  std::array<char, 128> enter_{};
+  std::size_t enter_size_ = 0;
+  std::array<char, 128> leave_{};
+  std::size_t leave_size_ = 0;
+  volatile std::sig_atomic_t taken_ = 0;
+};
+
+}  // namespace tervanok

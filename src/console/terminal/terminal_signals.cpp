@@ -1,0 +1,261 @@
+// The thin shell around the terminal's signals: handlers that only note what came, and put the
+// terminal back before a stop, a crash or a second call to end, and take it again after a stop.
+#include "console/terminal/terminal_signals.hpp"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+
+namespace tervanok {
+
+namespace {
+
+// What the handlers share with the shell. A handler may touch nothing but this, which is why it
+// is the one global of the terminal.
+struct Shared {
+  TerminalModes* volatile modes = nullptr;
+  volatile int wake = -1;
+  volatile std::sig_atomic_t attention = 0;   // any of the three below has been set
+  volatile std::sig_atomic_t end_signal = 0;  // a signal that asks the program to end
+  volatile std::sig_atomic_t resized = 0;
+  volatile std::sig_atomic_t continued = 0;
+  // The stop handler has taken the terminal back for the SIGCONT that is waiting to be handled.
+  volatile std::sig_atomic_t retaken_for_continue = 0;
+};
+Shared g_shared;
+
+constexpr std::size_t ALTERNATE_STACK_SIZE = 64 * 1024;
+
+void wake_up() {
+  if (g_shared.wake < 0) return;
+  const char byte = 0;
+  const ssize_t ignored = ::write(g_shared.wake, &byte, 1);
+  (void)ignored;
+}
+
+void note(volatile std::sig_atomic_t& flag) {
+  flag = 1;
+  g_shared.attention = 1;
+  wake_up();
+}
+
+void put_back() {
+  if (g_shared.modes != nullptr) g_shared.modes->put_back();
+}
+
+void take() {
+  if (g_shared.modes != nullptr) g_shared.modes->take();
+}
+
+bool is_pending(int signo) {
+  sigset_t pending;
+  sigemptyset(&pending);
+  return ::sigpending(&pending) == 0 && sigismember(&pending, signo) == 1;
+}
+
+// Dies the death the signal's default gives, the terminal already put back. An end asked for is
+// no crash: it leaves no core file.
+[[noreturn]] void die_of(int signo, bool leave_core) {
+  if (!leave_core) {
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+  }
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(signo, &fallback, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signo);
+  ::raise(signo);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::_exit(128 + signo);  // not reached: the signal's default ends the process
+}
+
+extern "C" void on_end_signal(int signo) {
+  const int saved_errno = errno;
+  if (g_shared.end_signal != 0) {
+    // Asked twice, and the run has not got round to ending. The put-back of the normal end holds
+    // this signal off while it runs, so this is never in the middle of one: put back and end.
+    put_back();
+    die_of(signo, false);
+  }
+  g_shared.end_signal = signo;
+  note(g_shared.attention);
+  errno = saved_errno;
+}
+
+extern "C" void on_resize(int) {
+  const int saved_errno = errno;
+  note(g_shared.resized);
+  errno = saved_errno;
+}
+
+// Stopped from outside (Ctrl+Z itself is a key): the shell gets its terminal back meanwhile. Every
+// switching signal is held off for the whole handler, so nothing can come between the put-back
+// and the stop, or between the return and the taking.
+extern "C" void on_stop(int signo) {
+  const int saved_errno = errno;
+  put_back();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction mine {};
+  ::sigaction(signo, &stop, &mine);
+  // Raised while held off, the stop waits until it is let through: a second one meanwhile is the
+  // same stop, not another.
+  ::raise(signo);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signo);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  // Continued, or never stopped at all (an orphaned process group ignores the stop, and so does
+  // a SIGCONT that came first): the terminal is ours again, and a whole redraw is due.
+  ::sigprocmask(SIG_BLOCK, &only, nullptr);
+  ::sigaction(signo, &mine, nullptr);
+  take();
+  if (is_pending(SIGCONT)) g_shared.retaken_for_continue = 1;
+  note(g_shared.continued);
+  errno = saved_errno;
+}
+
+extern "C" void on_continue(int) {
+  const int saved_errno = errno;
+  if (g_shared.retaken_for_continue) {
+    g_shared.retaken_for_continue = 0;  // this continue's stop was ours: taken already
+  } else {
+    // Stopped where no handler could put the terminal back (SIGSTOP), and whoever had it
+    // meanwhile may have changed it: put back what we set, and take it again from there.
+    put_back();
+    take();
+  }
+  note(g_shared.continued);
+  errno = saved_errno;
+}
+
+// A crash: the terminal is put back before the program dies the death it would have died. On a
+// stack of its own, since the crash may be the stack's own overflow.
+extern "C" void on_crash(int signo) {
+  put_back();
+  die_of(signo, true);
+}
+
+struct Handled {
+  int signo;
+  void (*handler)(int);
+  bool leave_ignored;  // ignored when we started (nohup, a background job): it stays so
+  bool crash;
+};
+
+std::vector<Handled> handled_signals() {
+  std::vector<Handled> handled = {
+      // A plain kill is always answered, whatever the parent left.
+      {SIGTERM, on_end_signal, false, false}, {SIGWINCH, on_resize, false, false},
+      {SIGTSTP, on_stop, true, false},        {SIGCONT, on_continue, false, false},
+      {SIGSEGV, on_crash, false, true},       {SIGBUS, on_crash, false, true},
+      {SIGFPE, on_crash, false, true},        {SIGILL, on_crash, false, true},
+      {SIGABRT, on_crash, false, true},
+  };
+  for (const int signo : end_signals()) {
+    if (signo != SIGTERM) handled.push_back({signo, on_end_signal, true, false});
+  }
+  return handled;
+}
+
+}  // namespace
+
+std::vector<int> end_signals() {
+  std::vector<int> signals = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGIO};
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) signals.push_back(signo);
+#endif
+  return signals;
+}
+
+sigset_t switching_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const Handled& handled : handled_signals()) {
+    if (!handled.crash) sigaddset(&set, handled.signo);
+  }
+  return set;
+}
+
+struct SignalShell::Saved {
+  std::vector<Handled> handled = handled_signals();
+  std::vector<struct sigaction> actions;
+  std::unique_ptr<char[]> stack;
+  stack_t old_stack{};
+  bool stack_set = false;
+};
+
+SignalShell::SignalShell(TerminalModes& modes, int wake) : saved_(std::make_unique<Saved>()) {
+  g_shared.end_signal = 0;
+  g_shared.resized = 0;
+  g_shared.continued = 0;
+  g_shared.attention = 0;
+  g_shared.retaken_for_continue = 0;
+  g_shared.wake = wake;
+  g_shared.modes = &modes;
+
+  saved_->stack = std::make_unique<char[]>(ALTERNATE_STACK_SIZE);
+  stack_t stack{};
+  stack.ss_sp = saved_->stack.get();
+  stack.ss_size = ALTERNATE_STACK_SIZE;
+  saved_->stack_set = ::sigaltstack(&stack, &saved_->old_stack) == 0;
+
+  const sigset_t switching = switching_signals();
+  saved_->actions.resize(saved_->handled.size());
+  for (std::size_t i = 0; i < saved_->handled.size(); ++i) {
+    const Handled& handled = saved_->handled[i];
+    struct sigaction action {};
+    action.sa_handler = handled.handler;
+    action.sa_mask = switching;
+    action.sa_flags = handled.crash ? SA_ONSTACK : 0;
+    ::sigaction(handled.signo, nullptr, &saved_->actions[i]);
+    if (handled.leave_ignored && saved_->actions[i].sa_handler == SIG_IGN) continue;
+    ::sigaction(handled.signo, &action, nullptr);
+  }
+}
+
+SignalShell::~SignalShell() {
+  // Held off while the old handlers come back, so that a signal on its way meets the one or the
+  // other, and ours only while the terminal can still be put back.
+  const sigset_t switching = switching_signals();
+  sigset_t before;
+  ::sigprocmask(SIG_BLOCK, &switching, &before);
+  for (std::size_t i = 0; i < saved_->handled.size(); ++i) {
+    ::sigaction(saved_->handled[i].signo, &saved_->actions[i], nullptr);
+  }
+  if (saved_->stack_set) ::sigaltstack(&saved_->old_stack, nullptr);
+  g_shared.modes = nullptr;
+  g_shared.wake = -1;
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+bool SignalShell::in_use() { return g_shared.modes != nullptr; }
+
+int SignalShell::end_signal() const { return g_shared.end_signal; }
+
+bool SignalShell::attention() const { return g_shared.attention != 0; }
+
+bool SignalShell::take_redraw() {
+  if (!g_shared.attention || g_shared.end_signal != 0) return false;
+  g_shared.attention = 0;
+  const bool redraw = g_shared.resized || g_shared.continued;
+  g_shared.resized = 0;
+  g_shared.continued = 0;
+  return redraw;
+}
+
+}  // namespace tervanok

@@ -42,6 +42,8 @@ constexpr std::string_view QUERIES = "\x1b[c\x1b[5n";
 constexpr std::string_view MODE_QUERIES = "\x1b[?7$p\x1b[?25$p";
 constexpr auto REPLY_WAIT = std::chrono::seconds(1);
 constexpr int RESTORE_WAIT_MS = 1000;
+// How often a program in the background looks whether the terminal is its own again.
+constexpr int BACKGROUND_LOOK_MS = 200;
 
 void move_cursor(std::string& out, int row, int column) {
   out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
@@ -215,7 +217,13 @@ class TerminalFrontend final : public Frontend {
   // A resize or a return from being stopped redraws everything; an end signal is left for
   // ending() to report.
   void serve_signals() {
-    const bool everything = shell_->take_redraw();
+    bool everything = shell_->take_redraw();
+    // A fg after a continue from outside sends no signal: the terminal is ours once its
+    // foreground is our process group.
+    if (!modes_.taken()) {
+      modes_.take();
+      everything = everything || modes_.taken();
+    }
     if (everything) {
       size_ = query_size();
       draw(true);
@@ -226,7 +234,8 @@ class TerminalFrontend final : public Frontend {
 
   // Everything that has arrived, decoded; waiting bytes that have timed out become keys too.
   void read_input(std::vector<Key>& keys, Clock::time_point now) {
-    if (lost_) return;
+    // In the background the terminal is the shell's: its keys are not ours to read.
+    if (lost_ || !modes_.taken()) return;
     std::array<char, 4096> buffer;
     for (;;) {
       const ssize_t n = ::read(tty_, buffer.data(), buffer.size());
@@ -252,14 +261,19 @@ class TerminalFrontend final : public Frontend {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
       timeout = static_cast<int>(std::clamp<decltype(left)>(left, 0, 60000));
     }
-    std::array<pollfd, 2> fds{{{tty_, POLLIN, 0}, {wake_read_, POLLIN, 0}}};
-    const int ready = ::poll(fds.data(), fds.size(), timeout);
+    // In the background the terminal's keys are the shell's: only a signal wakes the wait, or a
+    // look now and then whether a fg has given the terminal back.
+    if (!modes_.taken() && (timeout < 0 || timeout > BACKGROUND_LOOK_MS)) {
+      timeout = BACKGROUND_LOOK_MS;
+    }
+    std::array<pollfd, 2> fds{{{wake_read_, POLLIN, 0}, {tty_, POLLIN, 0}}};
+    const int ready = ::poll(fds.data(), modes_.taken() ? 2 : 1, timeout);
     if (ready < 0) {
       if (errno != EINTR) lost();
       return;
     }
-    if (fds[1].revents != 0) drain_wake_pipe();
-    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    if (fds[0].revents != 0) drain_wake_pipe();
+    if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       // Whatever was typed before the terminal went is of no use now.
       lost();
     }
@@ -272,7 +286,8 @@ class TerminalFrontend final : public Frontend {
   }
 
   void draw(bool everything) {
-    if (!screen_) return;
+    // In the background the screen stays the shell's; the fg's continue draws it all again.
+    if (!screen_ || !modes_.taken()) return;
     const Layout layout = choose_layout(*screen_, traits_, size_);
     // A dumb terminal's transcript never starts again: it has no screen to redraw.
     const bool full = !drawn_ || layout != layout_ || (everything && traits_.addressable);
@@ -323,7 +338,9 @@ class TerminalFrontend final : public Frontend {
   // Writes all of it; a terminal that is slow to take it is waited for, asleep. One that has gone,
   // or an end signal while waiting, gives the writing up, for ending() to report.
   void write_out(std::string_view bytes) {
-    if (lost_) return;
+    // In the background nothing is drawn over the shell's screen; back in the foreground the
+    // whole screen is drawn again.
+    if (lost_ || !modes_.taken()) return;
     while (!bytes.empty()) {
       const ssize_t n = ::write(tty_, bytes.data(), bytes.size());
       if (n > 0) {

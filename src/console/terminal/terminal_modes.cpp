@@ -96,6 +96,10 @@ void TerminalModes::know(const FoundModes& found) {
 void TerminalModes::take() {
   const Held held(blocked_);
   if (taken_) return;
+  // Never from the background: the shell has the terminal, and a program that ignores SIGTTOU
+  // (as a job control shell may leave it) would change it under the shell. Taken at the fg.
+  const pid_t foreground = ::tcgetpgrp(tty_);
+  if (foreground >= 0 && foreground != ::getpgrp()) return;
   // The settings first: a program in the background is stopped right here (SIGTTOU) before it
   // has written a byte, and the screen stays the shell's.
   ::tcsetattr(tty_, TCSANOW, &raw_);

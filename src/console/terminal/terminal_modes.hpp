@@ -51,6 +51,7 @@ class TerminalModes {
   // with the settings, and where the terminal is taken they are set at once. Until then only the
   // raw settings switch, so that the answers can be read.
   void know(const FoundModes& found);
+  // Takes nothing while another process group has the terminal's foreground.
   void take();
   void put_back();
   bool taken() const { return taken_ != 0; }

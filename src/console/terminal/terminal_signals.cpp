@@ -117,7 +117,10 @@ extern "C" void on_stop(int signo) {
   ::sigprocmask(SIG_BLOCK, &only, nullptr);
   ::sigaction(signo, &mine, nullptr);
   take();
-  if (is_pending(SIGCONT)) g_shared.retaken_for_continue = 1;
+  const TerminalModes* modes = g_shared.modes;
+  if (modes != nullptr && modes->taken() && is_pending(SIGCONT)) {
+    g_shared.retaken_for_continue = 1;
+  }
   note(g_shared.continued);
   errno = saved_errno;
 }
@@ -128,7 +131,8 @@ extern "C" void on_continue(int) {
     g_shared.retaken_for_continue = 0;  // this continue's stop was ours: taken already
   } else {
     // Stopped where no handler could put the terminal back (SIGSTOP), and whoever had it
-    // meanwhile may have changed it: put back what we set, and take it again from there.
+    // meanwhile may have changed it: put back what we set, and take it again from there. Or
+    // back in the foreground after running in the background: taken now.
     put_back();
     take();
   }

@@ -152,11 +152,22 @@ void expect_idle(int pid) {
   return ::testing::AssertionSuccess();
 }
 
-// Each case in a session of its own, all at once: most of a case is waiting for the program.
-void in_parallel(std::size_t count, const std::function<void(std::size_t)>& run_case) {
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < count; ++i) threads.emplace_back(run_case, i);
-  for (std::thread& thread : threads) thread.join();
+// Each case in a session of its own, so many at once: most of a case is waiting for the program.
+void in_parallel(std::size_t count, const std::function<void(std::size_t)>& run_case,
+                 std::size_t at_once = 32) {
+  for (std::size_t first = 0; first < count; first += at_once) {
+    std::vector<std::thread> threads;
+    for (std::size_t i = first; i < count && i < first + at_once; ++i) {
+      threads.emplace_back(run_case, i);
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+}
+
+// Every signal whose default would end the program without a word to the terminal.
+std::vector<int> ending_signals() {
+  return {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,  SIGVTALRM, SIGPROF,
+          SIGXCPU, SIGPWR, SIGSYS, SIGTRAP, SIGIO,   SIGSTKFLT, SIGRTMIN, SIGRTMAX};
 }
 
 TEST(TerminalSignals, AnEndSignalEndsTheRunAtAnyPhase) {
@@ -167,11 +178,12 @@ TEST(TerminalSignals, AnEndSignalEndsTheRunAtAnyPhase) {
   };
   std::vector<Case> cases;
   for (const Phase phase : PHASES) {
-    for (const int signo : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) cases.push_back({phase, signo});
+    for (const int signo : ending_signals()) cases.push_back({phase, signo});
   }
   in_parallel(cases.size(), [&](std::size_t i) {
     const Case& c = cases[i];
-    SCOPED_TRACE(std::string(::strsignal(c.signo)) + " during " + phase_name(c.phase));
+    SCOPED_TRACE(std::string(::strsignal(c.signo)) + " (" + std::to_string(c.signo) + ") during " +
+                 phase_name(c.phase));
     const Session session(setup_for(c.phase, "end-" + std::to_string(i)));
     ASSERT_TRUE(reach(session, c.phase));
     const int pid = session.program_pid();
@@ -394,6 +406,118 @@ TEST(TerminalSignals, AnEndSignalEndsTheRunWhileTheTerminalTakesNothing) {
   EXPECT_EQ(session.status(), std::to_string(128 + SIGTERM));
   // What could not be written is given up, but the modes are the shell's again.
   EXPECT_EQ(session.modes_after(), session.modes_before());
+}
+
+// For one of the program's terminal modes, its sets ('s') and resets ('r') in what it wrote.
+std::string history(const std::string& bytes, std::string_view set, std::string_view reset) {
+  std::string marks;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes.compare(at, set.size(), set) == 0) marks += 's';
+    if (bytes.compare(at, reset.size(), reset) == 0) marks += 'r';
+  }
+  return marks;
+}
+
+TEST(TerminalSignals, AStopAndFgLeaveAndEnterTheModesOnceEach) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  SessionSetup setup = setup_for(Phase::Questions, "");
+  setup.job_control = true;
+  setup.record_output = true;
+  const Session session(setup);
+  ASSERT_TRUE(reach(session, Phase::Questions));
+  const int pid = session.program_pid();
+  ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(wait_for([&] { return session.suspended(); })) << session.shown();
+  session.resume();
+  ASSERT_TRUE(wait_for([&] { return session.value("#{alternate_on}") == "1"; }));
+  ASSERT_TRUE(session.wait_for_row(22, LEFT_QUESTION)) << session.shown();
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(wait_for([&] { return session.ended(); })) << session.shown();
+  EXPECT_EQ(session.status(), std::to_string(128 + SIGTERM));
+  session.expect_terminal_put_back();
+  // A start, a stop, a fg and an end: the alternate screen entered and left in turn, twice, and
+  // the terminal's own meta setting kept aside and given back once each time, never overwritten
+  // by ours. (The cursor and autowrap are the drawing's to switch as well.)
+  const std::string output = session.output();
+  EXPECT_EQ(history(output, "\x1b[?1049h", "\x1b[?1049l"), "srsr");
+  EXPECT_EQ(history(output, "\x1b[?1036s", "\x1b[?1036r"), "srsr");
+}
+
+TEST(TerminalSignals, ASecondEndSignalWaitsForThePutBackOfAStalledTerminal) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  // How long after the first SIGTERM the second comes, and how long tmux stays stopped: the put-
+  // back may be waiting on the terminal, or done, or not yet begun.
+  struct Case {
+    std::chrono::milliseconds second;
+    std::chrono::milliseconds frozen;
+  };
+  std::vector<Case> cases;
+  for (const auto second : {0ms, 5ms, 50ms, 200ms, 600ms, 1200ms}) {
+    for (const auto frozen : {300ms, 2500ms}) cases.push_back({second, frozen});
+  }
+  in_parallel(cases.size(), [&](std::size_t i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE("the second SIGTERM after " + std::to_string(c.second.count()) +
+                 " ms, tmux stopped for " + std::to_string(c.frozen.count()) + " ms");
+    const Session session(setup_for(Phase::Batches, "twice-" + std::to_string(i)));
+    ASSERT_TRUE(reach(session, Phase::Batches));
+    const int pid = session.program_pid();
+    const int server = std::stoi(session.value("#{pid}"));
+    {
+      // tmux stops reading; whole redraws fill what the terminal holds, and the program's writes
+      // wait. Nothing here may ask the stopped server anything.
+      const Frozen frozen(server);
+      const auto thawed = std::chrono::steady_clock::now() + c.frozen;
+      for (int redraw = 0; redraw < 10; ++redraw) {
+        ASSERT_EQ(::kill(pid, SIGWINCH), 0);
+        std::this_thread::sleep_for(10ms);
+      }
+      ASSERT_EQ(::kill(pid, SIGTERM), 0);
+      std::this_thread::sleep_for(c.second);
+      ::kill(pid, SIGTERM);  // the program may have ended already
+      std::this_thread::sleep_until(thawed);
+    }
+    ASSERT_TRUE(wait_for([&] { return session.ended(); }))
+        << "the program runs on, state " << process_state(pid);
+    EXPECT_EQ(session.status(), std::to_string(128 + SIGTERM));
+    // Never raw: whatever could not be written was given up, but the settings are the shell's.
+    EXPECT_EQ(session.modes_after(), session.modes_before());
+  });
+}
+
+TEST(TerminalSignals, ContinuedInTheBackgroundTheProgramLeavesTheShellItsTerminal) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  std::vector<Phase> cases = {Phase::Questions, Phase::Batches, Phase::Questions, Phase::Batches};
+  in_parallel(cases.size(), [&](std::size_t i) {
+    SCOPED_TRACE(std::string("during ") + phase_name(cases[i]));
+    SessionSetup setup = setup_for(cases[i], "background-" + std::to_string(i));
+    setup.job_control = true;
+    const Session session(setup);
+    ASSERT_TRUE(reach(session, cases[i]));
+    const int pid = session.program_pid();
+    ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+    ASSERT_TRUE(wait_for([&] { return session.suspended(); })) << session.shown();
+    // Continued from outside while the shell has the terminal: the program runs on in the
+    // background, neither drawing over the shell's screen nor taking the terminal's settings, nor
+    // mistaking the keys it may not read for a terminal gone.
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(process_ended(pid)) << session.shown();
+    EXPECT_EQ(session.value("#{alternate_on}"), "0");
+    EXPECT_EQ(session.value("#{cursor_flag}"), "1");
+    EXPECT_EQ(output_of("stty -a -F " + quoted(session.value("#{pane_tty}"))),
+              session.modes_before());
+    if (cases[i] == Phase::Questions) expect_idle(pid);
+    // The fg gives it the terminal again.
+    session.resume();
+    EXPECT_TRUE(wait_for([&] {
+      return session.value("#{alternate_on}") == "1" && session.value("#{cursor_flag}") == "0";
+    })) << session.shown();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(wait_for([&] { return session.ended(); })) << session.shown();
+    EXPECT_EQ(session.status(), std::to_string(128 + SIGTERM));
+    session.expect_terminal_put_back();
+  });
 }
 
 }  // namespace

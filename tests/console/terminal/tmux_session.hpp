@@ -131,6 +131,9 @@ struct SessionSetup {
   // program ended; otherwise it dies of it, and its death signals the program's group, as a
   // login shell's does.
   bool shell_outlives_hangup = true;
+  // Everything the program writes to the terminal kept in a file (tmux's pipe-pane), from its
+  // first byte on.
+  bool record_output = false;
 };
 
 // One tmux server of its own, 80 x 25 (or the size asked) with no status line, running the
@@ -151,6 +154,8 @@ class Session {
     if (setup.profile_log) arguments += " --profile-log=" + in_folder("profile.csv");
     // The program keeps the pid of the shell that execs it, so the test can signal it.
     std::ofstream(folder_ / "program.sh")
+        << (setup.record_output ? "while [ ! -e " + in_folder("go") + " ]; do sleep 0.02; done\n"
+                                : std::string())
         << setup.first << "\necho $$ > " << in_folder("pid") << "\nexec env LC_ALL=C.UTF-8 "
         << quoted(TERVANOK_BINARY) << " --ui=terminal "
         << (setup.as_a_user ? "" : "--pace=max --hold=no ") << arguments << "\n";
@@ -163,9 +168,11 @@ class Session {
     if (setup.job_control) {
       // Stopped rather than ended: the modes as the stop left them, then fg when the test says,
       // unless the terminal or the test has gone meanwhile.
-      run << "while jobs %% > /dev/null 2>&1; do\n  stty -a > " << in_folder("suspended.part")
-          << "\n  mv " << in_folder("suspended.part") << " " << in_folder("suspended")
-          << "\n  while [ ! -e " << in_folder("resume")
+      // As long as the program is there: a job continued from outside may no longer count as the
+      // shell's current job.
+      run << "while kill -0 \"$(cat " << in_folder("pid") << ")\" 2> /dev/null; do\n  stty -a > "
+          << in_folder("suspended.part") << "\n  mv " << in_folder("suspended.part") << " "
+          << in_folder("suspended") << "\n  while [ ! -e " << in_folder("resume")
           << " ]; do\n    [ -z \"$hung_up\" ] && [ -d " << quoted(folder_.string())
           << " ] || exit\n    sleep 0.02\n  done\n  rm " << in_folder("resume") << " "
           << in_folder("suspended") << "\n  fg > /dev/null\n  status=$?\ndone\n";
@@ -178,6 +185,10 @@ class Session {
     tmux("-f " + in_folder("tmux.conf") + " new-session -d -s run -x " +
          std::to_string(setup.columns) + " -y " + std::to_string(setup.rows) + " " +
          quoted((setup.job_control ? "bash " : "sh ") + in_folder("run.sh")));
+    if (setup.record_output) {
+      tmux("pipe-pane -t run " + quoted("cat >> " + in_folder("output")));
+      std::ofstream(folder_ / "go") << "";
+    }
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -262,6 +273,8 @@ class Session {
   void resume() const { std::ofstream(folder_ / "resume") << ""; }
   std::string modes_before() const { return read_file(folder_ / "before"); }
   std::string modes_after() const { return read_file(folder_ / "after"); }
+  // With record_output: what the program has written so far.
+  std::string output() const { return read_file(folder_ / "output"); }
 
   // Back as it was: the main screen, the cursor, and the terminal's modes as before the program.
   void expect_terminal_put_back() const {

@@ -142,13 +142,14 @@ bool stopped(pid_t child) {
   return false;
 }
 
-bool ended_well(pid_t child) {
+::testing::AssertionResult ended_well(pid_t child) {
   ::kill(child, SIGCONT);
   ::kill(child, SIGTERM);
   int status = 0;
   while (::waitpid(child, &status, 0) == child && !WIFEXITED(status) && !WIFSIGNALED(status)) {
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the child ended with wait status " << status;
 }
 
 TEST(TerminalModes, AStopPutsBackOnceAndItsContinueTakesOnce) {

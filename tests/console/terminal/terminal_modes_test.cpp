@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <string>
 #include <thread>
@@ -199,6 +200,39 @@ TEST(TerminalModes, AStormOfStopsAndContinuesLeavesThemInTurn) {
       EXPECT_EQ(all, in_turn(static_cast<int>(all.size() / 2))) << "at the end";
     }
   }
+}
+
+// Deeper and deeper until the stack runs out, long before `limit`; the volatile keeps each frame.
+int overflow(int depth, int limit) {
+  if (depth == limit) return 0;
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  return overflow(depth + 1, limit) + frame[0];
+}
+
+TEST(TerminalModes, AStackThatRunsOutStillPutsTheTerminalBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer takes the stack's overflow itself";
+#endif
+  const ModesFile file;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const termios settings{};
+    TerminalModes modes(file.fd(), -1, settings, settings, true, switching_signals());
+    modes.know({});
+    const SignalShell shell(modes, -1);
+    modes.take();
+    ::_exit(overflow(0, std::numeric_limits<int>::max()));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  // The crash handler ran on a stack of its own, put the terminal back, and died the crash's death.
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "wait status " << status;
+  const termios settings{};
+  TerminalModes expected(-1, -1, settings, settings, true, switching_signals());
+  expected.know({});
+  EXPECT_EQ(file.bytes(), std::string(expected.entering()) + std::string(expected.leaving()));
 }
 
 }  // namespace

@@ -364,9 +364,7 @@ test("on a phone held upright, a finger on the editor and the keypad run what th
 });
 
 test("on a phone held across, the screen fits and the keypad is beside it", async () => {
-  // Slow enough that the run again is seen running, however busy the machine: 18 steps take
-  // about two seconds at 10 a second.
-  const page = await openPhone(844, 390, "?stop-after=2&pace=10");
+  const page = await openPhone(844, 390, "?stop-after=2");
   await untilState(page, "running");
   await screenFits(page, "the title across");
   const screen = await page.locator("#screen").boundingBox();
@@ -378,7 +376,9 @@ test("on a phone held across, the screen fits and the keypad is beside it", asyn
   assert.ok((await saved(page, "#save-log")).equals(native.log), "the profile log, byte for byte");
   assert.ok((await saved(page, "#save-keys")).equals(native.keys), "the keys that reached it");
   await keepShot(page, "phone-across-ended");
-  // The held picture's R is on the keypad too: the same keys run again, to the same picture.
+  // The held picture's R is on the keypad too: the same keys run again, to the same picture;
+  // tapped once the moment that lets a held key go by is over, as a key is.
+  await page.waitForTimeout(700);
   await page.tap("#keypad .again-key");
   await page.waitForFunction(() => document.body.dataset.state === "running");
   assert.ok(await page.isHidden("#keypad .again-key"));

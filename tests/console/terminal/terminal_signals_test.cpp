@@ -372,6 +372,26 @@ TEST(TerminalSignals, ALostTerminalEndsTheRunAtAnyPhase) {
   });
 }
 
+TEST(TerminalSignals, ALostTerminalIsSaidWhereStandardErrorStillTakesIt) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const fs::path said =
+      fs::temp_directory_path() / ("tervanok-" + std::to_string(::getpid()) + "-lost-said.txt");
+  fs::remove(said);
+  SessionSetup setup = setup_for(Phase::Questions, "");
+  setup.first = "trap '' HUP";
+  setup.arguments = "2>" + quoted(said.string());
+  const Session session(setup);
+  ASSERT_TRUE(reach(session, Phase::Questions));
+  const int pid = session.program_pid();
+  session.kill_server();
+  ASSERT_TRUE(wait_for([&] { return process_ended(pid); }))
+      << "the program runs on, state " << process_state(pid);
+  ASSERT_TRUE(wait_for([&] { return session.ended(); }));
+  EXPECT_EQ(session.status(), "1");
+  EXPECT_EQ(read_file(said), "tervanok: the display went away; the run ends here\n");
+  fs::remove(said);
+}
+
 // Continues a stopped process whatever becomes of the test.
 class Frozen {
  public:

@@ -31,12 +31,7 @@ void BM_WholeSchedule(benchmark::State& bench) {
     ScriptFrontend frontend;
     Console console(frontend);
     RunState state = hot_left_face();
-    RunObserver observer;
-    draw_plot_frame(console, state);
-    try {
-      run_batches(console, state, observer);
-    } catch (const ProgramEnd&) {
-    }
+    run_whole_schedule(console, state);
     benchmark::DoNotOptimize(state.temp.data());
   }
 }

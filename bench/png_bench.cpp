@@ -18,12 +18,7 @@ Image whole_run_picture() {
   ScriptFrontend frontend;
   Console console(frontend);
   RunState state = hot_left_face();
-  RunObserver observer;
-  draw_plot_frame(console, state);
-  try {
-    run_batches(console, state, observer);
-  } catch (const ProgramEnd&) {
-  }
+  run_whole_schedule(console, state);
   return render_screen(console.screen());
 }
 

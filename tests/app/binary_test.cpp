@@ -343,6 +343,34 @@ TEST_F(Binary, TheDiffusionNumberThroughAWholeRun) {
   }
 }
 
+// A window shows the emulated screen as every front end does: at K = 0.6 a run in a window (on
+// SDL's offscreen driver, asked for by name) computes and draws what the scripted run does, and
+// ends as it does.
+TEST_F(Binary, AnUnstableRunInAWindowIsTheScriptedOne) {
+  const auto args_for = [this](const std::string& ui) {
+    return std::vector<std::string>{"--ui=" + ui,
+                                    "--keys=" + TYPICAL_KEYS,
+                                    "--stop-after=12",
+                                    "--diffusion-number=0.6",
+                                    "--pace=max",
+                                    "--hold=no",
+                                    "--profile-log=" + file(ui + ".csv").string(),
+                                    "--screenshot=" + file(ui + ".png").string()};
+  };
+  ASSERT_EQ(run(args_for("none")).status, 0);
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The graphics drivers that SDL loads keep memory past the leak check's reach.
+  ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  const Result window = run(args_for("window"));
+  if (window.err.find("has no window") != std::string::npos) GTEST_SKIP() << window.err;
+  ASSERT_EQ(window.status, 0) << window.err;
+  const std::string log = read_file(file("none.csv"));
+  EXPECT_NE(log.find("nan"), std::string::npos);
+  EXPECT_EQ(read_file(file("window.csv")), log);
+  EXPECT_EQ(read_file(file("window.png")), read_file(file("none.png")));
+}
+
 // The wall of the README's handout figure: both faces fixed, the middle third at 500.
 const std::string HANDOUT_KEYS =
     "f9f0" + std::string(33, '0') + std::string(34, '5') + std::string(33, '0');

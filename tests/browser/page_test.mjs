@@ -168,6 +168,19 @@ test("a run from the query leaves what the program on the command line does", as
   await page.close();
 });
 
+test("an unstable diffusion number runs on the page as on the command line", async () => {
+  // K = 0.6 grows the alternating mode until the temperatures leave the plot and a single's range.
+  const keys = "f9i" + "0".repeat(100);
+  const page = await openPage(`?keys=${encodeURIComponent(keys)}&stop-after=12&pace=max&diffusion-number=0.6`);
+  await untilState(page, "ended");
+  const native = nativeRunOf("unstable", [`--keys=${keys}`, "--stop-after=12", "--diffusion-number=0.6"]);
+  const log = await saved(page, "#save-log");
+  assert.ok(log.equals(native.log), "the profile log, byte for byte");
+  assert.match(log.toString(), /nan/, "the temperatures have left a single's range");
+  assert.deepEqual(await canvasPicture(page), native.picture, "the screen on the canvas");
+  await page.close();
+});
+
 test("the Overflow report waits on the page for a key after its pause", async () => {
   const keys = "f9i" + "0".repeat(100);
   const page = await openPage(`?keys=${keys}&pace=max`);

@@ -23,8 +23,6 @@ constexpr auto SHOW_INTERVAL = std::chrono::milliseconds(16);
 constexpr auto MAX_CATCH_UP = std::chrono::milliseconds(50);
 // How often held batches look whether they may go on.
 constexpr auto HELD_LOOK_INTERVAL = std::chrono::milliseconds(50);
-// The clock is read only every so many polls: a poll must cost next to nothing.
-constexpr std::uint64_t POLLS_PER_CLOCK_READ = 64;
 
 bool is_attribute(int attribute) { return attribute >= 0 && attribute <= 3; }
 bool is_colour(int colour) { return colour >= 0 && colour <= 15; }
@@ -118,7 +116,7 @@ void Console::type_ahead(const KeyRecord& keys) {
   }
 }
 
-Key Console::poll_key() {
+Key Console::poll_key_in_full() {
   // The one throttle of the batches' input and drawing: a look at the clock now and then, and
   // the front end asked only as often as it says is worth it.
   const bool paced = options_.pace != 0;

@@ -57,7 +57,17 @@ class Console {
   // Keyboard and bell.
   // Never waits: the oldest key waiting, or the empty key. Ends the run as wait_key does when the
   // front end reports the display closed or gone or a signal.
-  Key poll_key();
+  Key poll_key() {
+    // The batches poll before every step, and nearly every poll of an unpaced run has nothing to
+    // do: no look at the clock or the front end due, no key waiting or due. That poll costs a
+    // few compares here rather than a call.
+    if (options_.pace == 0 && (polls_ + 1) % POLLS_PER_CLOCK_READ != 0 &&
+        input_interval_ != Clock::duration::zero() && keys_.empty() && !held_.due(polls_)) {
+      ++polls_;
+      return Key{};
+    }
+    return poll_key_in_full();
+  }
   // Waits, asleep, for the next key. Ends the run when no key can ever come, or when the front
   // end reports that the display has closed or gone or that a signal asks the program to end.
   Key wait_key();
@@ -86,6 +96,10 @@ class Console {
   void show();
 
  private:
+  // The clock is read only every so many polls: a poll must cost next to nothing.
+  static constexpr std::uint64_t POLLS_PER_CLOCK_READ = 64;
+
+  Key poll_key_in_full();
   void require_graphics(CodeLocation where);
   void take_now_and_then(Clock::time_point now);
   void pace_poll();

@@ -347,5 +347,28 @@ TEST(InputThrottle, TheBatchesAskTheFrontEndNoMoreOftenThanItSays) {
   EXPECT_EQ(frontend.asked, 2);
 }
 
+TEST(InputThrottle, KeysWithAPlaceComeAtItEvenWhenTheFrontEndIsSeldomAsked) {
+  // Places on both sides of the polls that look at the clock (every 64th), and two at one place.
+  ReportingFrontend frontend;
+  frontend.interval = std::chrono::hours(1);
+  Console console(frontend);
+  const KeyRecord typed{{Key::character('a'), 0},  {Key::character('b'), 62},
+                        {Key::character('c'), 63}, {Key::character('d'), 64},
+                        {Key::character('e'), 64}, {Key::character('f'), 200}};
+  console.type_ahead(typed);
+  KeyRecord taken;
+  for (std::uint64_t poll = 0; poll < 300; ++poll) {
+    const Key key = console.poll_key();
+    if (!key.empty()) taken.emplace_back(key, poll);
+  }
+  // The two keys of place 64 come one a poll, the second at the poll after.
+  const KeyRecord expected{{Key::character('a'), 0},  {Key::character('b'), 62},
+                           {Key::character('c'), 63}, {Key::character('d'), 64},
+                           {Key::character('e'), 65}, {Key::character('f'), 200}};
+  EXPECT_EQ(taken, expected);
+  EXPECT_EQ(console.keys_taken(), expected);
+  EXPECT_EQ(frontend.asked, 1);
+}
+
 }  // namespace
 }  // namespace tervanok

@@ -32,7 +32,9 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
   for (bool first = true;; first = false) {
     // Run again, the keys that reached the program last time reach it at the same places.
     const KeyRecord again = std::move(end.keys);
-    end = RunEnd{};
+    // The first run starts from the end as made; a fresh one in its place would be a second
+    // screen's worth of memory touched at every start.
+    if (!first) end = RunEnd{};
     RunProgress progress;
     try {
       ConsoleOptions console_options;

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <new>
 #include <optional>
@@ -54,11 +53,11 @@ Exit run(const Options& options) {
                                                {"--compare-log", &comparison_target},
                                                {"--chart", &chart_target}});
   if (!clash.empty()) {
-    std::cerr << clash << '\n';
+    print_on_standard_error(clash);
     return {2, 0};
   }
   if (const std::string why = chart_unavailable(options); !why.empty()) {
-    std::cerr << why << '\n';
+    print_on_standard_error(why);
     return {1, 0};
   }
   std::unique_ptr<PendingFile> screenshot;
@@ -82,13 +81,13 @@ Exit run(const Options& options) {
     }
     if (!options.chart.empty()) chart = std::make_unique<PendingFile>(chart_target, "the chart");
   } catch (const OutputError& error) {
-    std::cerr << error.what() << '\n';
+    print_on_standard_error(error.what());
     return {1, 0};
   }
 
   FrontendChoice choice = start_frontend(options.ui);
   if (!choice.frontend) {
-    std::cerr << choice.why << '\n';
+    print_on_standard_error(choice.why);
     return {1, 0};
   }
   Frontend& frontend = *choice.frontend;
@@ -103,10 +102,10 @@ Exit run(const Options& options) {
   const RunEnd end = run_on_frontend(frontend, options, setup);
 
   // Said where it stays readable once the display is put back.
-  if (!end.failure.empty()) std::cerr << end.failure << '\n';
+  if (!end.failure.empty()) print_on_standard_error(end.failure);
   if (end.reason) {
     const std::string_view line = end_line(*end.reason);
-    if (!line.empty()) std::cerr << line << '\n';
+    if (!line.empty()) print_on_standard_error(line);
   }
   // What the run leaves, each named where memory runs out while it is made.
   const auto made = [](const std::string& what, const std::function<std::string()>& make) {
@@ -131,7 +130,7 @@ Exit run(const Options& options) {
     }
     if (chart) chart->commit(made("the chart", [&] { return make_chart(record, options); }));
   } catch (const std::exception& error) {
-    std::cerr << failure_line(error) << '\n';
+    print_on_standard_error(failure_line(error));
     return {1, 0};
   }
   return {end.status, end.signal};
@@ -160,7 +159,7 @@ namespace {
 tervanok::Exit start(const std::vector<std::string>& args) {
   const tervanok::ParsedCommandLine parsed = tervanok::parse_command_line(args);
   if (!parsed.error.empty()) {
-    std::cerr << "tervanok: " << parsed.error << '\n';
+    tervanok::print_on_standard_error("tervanok: " + parsed.error);
     return {2, 0};
   }
   if (parsed.options.help) return {tervanok::print_on_standard_output(tervanok::help_text()), 0};
@@ -180,11 +179,11 @@ int main(int argc, char** argv) {
   try {
     outcome = start(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   } catch (const std::bad_alloc&) {
-    std::cerr << "tervanok: out of memory for the command line\n";
+    tervanok::print_on_standard_error("tervanok: out of memory for the command line");
   } catch (const std::exception& error) {
-    std::cerr << tervanok::failure_line(error) << '\n';
+    tervanok::print_on_standard_error(tervanok::failure_line(error));
   } catch (...) {
-    std::cerr << tervanok::UNEXPECTED_FAILURE << '\n';
+    tervanok::print_on_standard_error(tervanok::UNEXPECTED_FAILURE);
   }
   const int status = tervanok::finish_standard_streams(outcome.status);
   if (outcome.signal != 0) tervanok::end_by_signal(outcome.signal, status);

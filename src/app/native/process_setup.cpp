@@ -1,5 +1,6 @@
 // The process around the run: its standard descriptors and signals at start, its standard
-// streams at exit.
+// streams at exit. They are C's streams: the C++ ones would cost every start their set-up, for a
+// few lines.
 #include "app/native/process_setup.hpp"
 
 #include <fcntl.h>
@@ -9,7 +10,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 
 namespace tervanok {
@@ -36,33 +36,35 @@ namespace {
 
 void say_standard_output_failed(int error) {
   const std::string reason = error != 0 ? std::string(": ") + std::strerror(error) : "";
-  std::cerr << "tervanok: write error on standard output" << reason << '\n';
+  print_on_standard_error("tervanok: write error on standard output" + reason);
 }
 
 }  // namespace
 
 int print_on_standard_output(const std::string& text) {
   errno = 0;
-  std::cout << text << std::flush;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   const bool flushed = std::fflush(stdout) == 0;
-  if (flushed && !std::cout.fail() && std::ferror(stdout) == 0) return 0;
+  if (written && flushed && std::ferror(stdout) == 0) return 0;
   say_standard_output_failed(errno);
   // Said once: the check at exit has nothing more to add.
-  std::cout.clear();
   std::clearerr(stdout);
   return 1;
 }
 
+void print_on_standard_error(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
 int finish_standard_streams(int status) {
   errno = 0;
-  std::cout.flush();
   const bool flushed = std::fflush(stdout) == 0;
-  if (!flushed || std::ferror(stdout) != 0 || std::cout.fail()) {
+  if (!flushed || std::ferror(stdout) != 0) {
     say_standard_output_failed(errno);
     status = 1;
   }
-  std::cerr.flush();
-  if (std::ferror(stderr) != 0 || std::cerr.fail()) status = 1;
+  if (std::fflush(stderr) != 0 || std::ferror(stderr) != 0) status = 1;
   return status;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tervanok {
 
@@ -13,6 +14,9 @@ bool prepare_process();
 
 // Writes `text` on standard output at once; 1 with a line on standard error where it cannot.
 int print_on_standard_output(const std::string& text);
+
+// Writes `line` and a line end on standard error. A write error there is found at exit.
+void print_on_standard_error(std::string_view line);
 
 // Flushes standard output and checks both standard streams, as careful command-line tools do at
 // exit: a write error on either turns `status` into 1, with a line on standard error where

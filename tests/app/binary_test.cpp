@@ -565,6 +565,39 @@ TEST_F(Binary, ALogIsKeptWhenNoDisplayCanStart) {
   EXPECT_EQ(read_file(file("old.csv")), "the last run\n");
 }
 
+TEST_F(Binary, AScriptedRunLoadsNoLibraryOfADisplayOrAPicture) {
+  // The loader's own list of what the program needs at its start, as ldd shows it.
+  const std::string command = "LD_TRACE_LOADED_OBJECTS=1 '" TERVANOK_BINARY "' >'" +
+                              file("loaded").string() + "' 2>&1 </dev/null";
+  ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0);
+  const std::string loaded = read_file(file("loaded"));
+  ASSERT_NE(loaded.find("libc.so"), std::string::npos) << loaded;
+  for (const char* library : {"libpng", "libz.", "SDL2", "sixel", "plplot", "cairo"}) {
+    EXPECT_EQ(loaded.find(library), std::string::npos) << library << " in\n" << loaded;
+  }
+}
+
+TEST_F(Binary, AProgramWithoutItsModulesRunsScriptedAndRefusesAScreenshotAtOnce) {
+  // A copy of the program where its modules are not: an install that lost them.
+  fs::create_directories(file("bin"));
+  fs::copy_file(TERVANOK_BINARY, file("bin/tervanok"));
+  const std::string program = "'" + file("bin/tervanok").string() +
+                              "' --ui=none --keys=" + TYPICAL_KEYS + " --stop-after=1";
+  EXPECT_EQ(WEXITSTATUS(std::system((program + " 2>/dev/null").c_str())), 0);
+  const std::string shot = file("shot.png").string();
+  const std::string log = file("log.csv").string();
+  const int raw = std::system((program + " --screenshot='" + shot + "' --profile-log='" + log +
+                               "' 2>'" + file("err").string() + "'")
+                                  .c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  const std::string err = read_file(file("err"));
+  EXPECT_EQ(lines_in(err), 1) << err;
+  EXPECT_NE(err.find("tervanok-png.so"), std::string::npos) << err;
+  // Refused before the run: neither file was begun.
+  EXPECT_FALSE(fs::exists(shot));
+  EXPECT_FALSE(fs::exists(log));
+}
+
 TEST_F(Binary, AReadOnlyFolderIsRefusedAtOnce) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   fs::create_directories(file("locked"));

@@ -15,7 +15,8 @@ expect() {
   [ -e "$root/$1" ] || { echo "not installed: /usr/$1"; failed=1; }
 }
 expect bin/tervanok
-# The front ends and charts that the build has, as modules the program opens when a run uses them.
+# The front ends, the charts and the PNG encoder that the build has, as modules the program
+# opens when a run uses them.
 while read -r module; do
   expect "${module#"$build"/}"
 done < <(find "$build/lib" -path '*/tervanok/modules/tervanok-*.so' 2>/dev/null)
@@ -37,7 +38,7 @@ for size in 16 22 24 32 48 64 128 256; do
   fi
 done
 # Nothing else: a file that lands elsewhere would be missed by the package's own list.
-unexpected=$(cd "$root" && find . -type f | grep -v -E '^\./(bin/tervanok|lib/([^/]+/)?tervanok/modules/tervanok-(window|terminal|chart)\.so|share/(man/man1/tervanok\.1\.gz|applications/|metainfo/|bash-completion/completions/tervanok|doc/tervanok/|icons/hicolor/))' || true)
+unexpected=$(cd "$root" && find . -type f | grep -v -E '^\./(bin/tervanok|lib/([^/]+/)?tervanok/modules/tervanok-(window|terminal|chart|png)\.so|share/(man/man1/tervanok\.1\.gz|applications/|metainfo/|bash-completion/completions/tervanok|doc/tervanok/|icons/hicolor/))' || true)
 [ -z "$unexpected" ] || { echo "installed where nothing should be: $unexpected"; failed=1; }
 
 # The menu entry starts the installed program in its window, with the installed icon.

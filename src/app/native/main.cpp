@@ -20,10 +20,10 @@
 #include "app/native/frontends.hpp"
 #include "app/native/output_file.hpp"
 #include "app/native/process_setup.hpp"
+#include "app/native/screenshot_file.hpp"
 #include "app/options.hpp"
 #include "app/profile_log.hpp"
 #include "app/run_path.hpp"
-#include "console/png/png_file.hpp"
 #include "console/screen_image.hpp"
 
 #ifndef TERVANOK_VERSION
@@ -59,6 +59,12 @@ Exit run(const Options& options) {
   if (const std::string why = chart_unavailable(options); !why.empty()) {
     print_on_standard_error(why);
     return {1, 0};
+  }
+  if (!options.screenshot.empty()) {
+    if (const std::string why = screenshot_unavailable(); !why.empty()) {
+      print_on_standard_error(why);
+      return {1, 0};
+    }
   }
   std::unique_ptr<PendingFile> screenshot;
   std::unique_ptr<PendingFile> key_log;
@@ -122,8 +128,9 @@ Exit run(const Options& options) {
       const int width = shown.width * options.screenshot_scale;
       const std::string what = "the screenshot of " + std::to_string(width) + " x " +
                                std::to_string(width * 3 / 4) + " pixels";
-      screenshot->commit(made(
-          what, [&] { return encode_png(scale_to_display(shown, options.screenshot_scale)); }));
+      screenshot->commit(made(what, [&] {
+        return encode_screenshot(scale_to_display(shown, options.screenshot_scale));
+      }));
     }
     if (comparison) {
       comparison->commit(made("the comparison log", [&] { return compare_log(record); }));

@@ -32,8 +32,8 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
   for (bool first = true;; first = false) {
     // Run again, the keys that reached the program last time reach it at the same places.
     const KeyRecord again = std::move(end.keys);
-    // The first run starts from the end as made; a fresh one in its place would be a second
-    // screen's worth of memory touched at every start.
+    // The first run starts from the end as made: a fresh one put in its place is copied whole,
+    // the room of a screen included, at every start.
     if (!first) end = RunEnd{};
     RunProgress progress;
     try {
@@ -84,7 +84,7 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
       end.failure = UNEXPECTED_FAILURE;
     }
     if (console) {
-      end.screen = console->screen();
+      if (setup.keep_screen) end.screen = console->screen();
       end.keys = console->keys_taken();
     }
     if (setup.keys_so_far) setup.keys_so_far(end.keys);

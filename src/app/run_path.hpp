@@ -41,6 +41,9 @@ struct RunSetup {
   std::function<void(const RunEnd&)> ended;
   // Told the node the sweep waits at, each time it waits (the page's editor types the rest).
   std::function<void(int)> sweep_node;
+  // The end keeps the last screen (for a screenshot). A run that keeps none touches no second
+  // screen's worth of memory.
+  bool keep_screen = false;
 };
 
 struct RunEnd {
@@ -51,8 +54,8 @@ struct RunEnd {
   int signal = 0;
   // Anything else that ended the run, as one line; empty when the program ended its own way.
   std::string failure;
-  // The screen as the last run left it, for the screenshot.
-  Screen screen;
+  // The screen as the last run left it, where the setup asked to keep it.
+  std::optional<Screen> screen;
   // The keys that reached the program in the last run, and where, for the key log.
   KeyRecord keys;
 };

@@ -43,12 +43,14 @@ TEST(RunPath, TheKeysAndTheWatchReachTheProgram) {
   std::vector<std::string> rows;
   RunSetup setup;
   setup.write_row = [&rows](std::string_view row) { rows.emplace_back(row); };
+  setup.keep_screen = true;
   const RunEnd end = run_on_frontend(frontend, keyed("f9i" + std::string(100, '0'), 2), setup);
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(end.reason, EndReason::Stopped);
   EXPECT_EQ(end.failure, "");
   EXPECT_EQ(rows.size(), 3u) << "the entered profile and batches 1 and 2";
-  EXPECT_EQ(end.screen.mode(), ScreenMode::Graphics) << "the screen as the run left it";
+  ASSERT_TRUE(end.screen);
+  EXPECT_EQ(end.screen->mode(), ScreenMode::Graphics) << "the screen as the run left it";
   EXPECT_EQ(frontend.restores, 1);
 }
 

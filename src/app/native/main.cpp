@@ -105,6 +105,7 @@ Exit run(const Options& options) {
   if (log) setup.write_row = [&log](std::string_view row) { log->write_row(row); };
   RunRecord record;
   setup.record = &record;
+  setup.keep_screen = screenshot != nullptr;
   const RunEnd end = run_on_frontend(frontend, options, setup);
 
   // Said where it stays readable once the display is put back.
@@ -123,8 +124,8 @@ Exit run(const Options& options) {
   };
   try {
     if (key_log) key_log->commit(made("the key log", [&] { return key_script_text(end.keys); }));
-    if (screenshot) {
-      const Image shown = render_screen(end.screen);
+    if (screenshot && end.screen) {
+      const Image shown = render_screen(*end.screen);
       const int width = shown.width * options.screenshot_scale;
       const std::string what = "the screenshot of " + std::to_string(width) + " x " +
                                std::to_string(width * 3 / 4) + " pixels";

@@ -86,7 +86,8 @@ void Screen::set_text_colours(int fg, int bg) {
 }
 
 void Screen::clear() {
-  for (int row = 1; row <= ROWS; ++row) blank_row(row);
+  // The cells only: the pixels are cleared whole below, so no glyph need be painted first.
+  for (int row = 1; row <= ROWS; ++row) blank_cells(row);
   if (mode_ == ScreenMode::Graphics) {
     pixels_.fill(0);
     last_point_ = PixelPoint{WIDTH / 2, HEIGHT / 2};
@@ -161,11 +162,15 @@ void Screen::scroll_up() {
   blank_row(bottom_);
 }
 
-void Screen::blank_row(int row) {
+void Screen::blank_cells(int row) {
   const Cell blank = mode_ == ScreenMode::Graphics ? Cell{' ', DEFAULT_ATTRIBUTE, 0}
                                                    : Cell{' ', static_cast<std::uint8_t>(fg_),
                                                           static_cast<std::uint8_t>(bg_)};
   std::fill_n(&cells_[index(row, 1)], MAX_COLUMNS, blank);
+}
+
+void Screen::blank_row(int row) {
+  blank_cells(row);
   if (mode_ == ScreenMode::Graphics) {
     for (int column = 1; column <= GRAPHICS_COLUMNS; ++column) paint_cell(row, column);
   }

@@ -107,6 +107,7 @@ class Screen {
   void put_char(unsigned char ch);
   void new_line();
   void scroll_up();
+  void blank_cells(int row);
   void blank_row(int row);
   void paint_cell(int row, int column);
   void plot(long x, long y, std::uint8_t attribute);

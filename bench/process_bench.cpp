@@ -44,6 +44,11 @@ const std::string WHOLE_RUN = "--keys=f9i" + std::string(100, '0');
 BENCHMARK_CAPTURE(BM_Process, empty_program, {EMPTY_BINARY})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+// The same with the C++ library loaded, as every C++ program has it: what no start-up of the
+// program can go below.
+BENCHMARK_CAPTURE(BM_Process, empty_cxx_program, {EMPTY_CXX_BINARY})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 // The title screen and the first question, where the typed keys run out and the run ends.
 BENCHMARK_CAPTURE(BM_Process, start_up, {PROGRAM, "--ui=none", "--keys="})
     ->UseRealTime()

@@ -99,28 +99,39 @@ extern "C" void on_resize(int) {
 // and the stop, or between the return and the taking.
 extern "C" void on_stop(int signo) {
   const int saved_errno = errno;
+  if (is_pending(SIGCONT)) {
+    // Continued already, before anything was put back: that is the last word, and the program
+    // runs on. The continue's handler puts back and takes again, as after any continue that no
+    // stop of ours saw coming.
+    g_shared.retaken_for_continue = 0;
+    errno = saved_errno;
+    return;
+  }
+  // The stop is raised first, held off until everything is put back: a continue from now on
+  // drops it, as it drops any stop not yet carried out. Raised only after the put-back, it would
+  // itself drop a continue that came during the put-back, and leave the program stopped after
+  // its continue. A second stop meanwhile is the same stop, not another.
+  ::raise(signo);
   put_back();
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   struct sigaction mine {};
   ::sigaction(signo, &stop, &mine);
-  // Raised while held off, the stop waits until it is let through: a second one meanwhile is the
-  // same stop, not another.
-  ::raise(signo);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signo);
   ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  // Continued, or never stopped at all (an orphaned process group ignores the stop, and so does
-  // a SIGCONT that came first): the terminal is ours again, and a whole redraw is due.
+  // Continued, or never stopped at all (an orphaned process group ignores the stop, and a
+  // SIGCONT during the put-back dropped it): the terminal is ours again, and a whole redraw is
+  // due.
   ::sigprocmask(SIG_BLOCK, &only, nullptr);
   ::sigaction(signo, &mine, nullptr);
   take();
+  // Set or cleared each time: a stop that came after this continue dropped it, and its handler
+  // will never run to clear what was set for it.
   const TerminalModes* modes = g_shared.modes;
-  if (modes != nullptr && modes->taken() && is_pending(SIGCONT)) {
-    g_shared.retaken_for_continue = 1;
-  }
+  g_shared.retaken_for_continue = modes != nullptr && modes->taken() && is_pending(SIGCONT);
   note(g_shared.continued);
   errno = saved_errno;
 }

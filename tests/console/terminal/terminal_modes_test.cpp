@@ -5,13 +5,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -64,6 +68,40 @@ class ModesFile {
   int fd_ = -1;
 };
 
+// A terminal that stalls when told to: the modes go into a pipe that the test fills to the brim
+// and reads only when it likes.
+class ModesPipe {
+ public:
+  ModesPipe() {
+    if (::pipe2(fds_.data(), O_NONBLOCK | O_CLOEXEC) != 0) fds_ = {-1, -1};
+  }
+  ModesPipe(const ModesPipe&) = delete;
+  ModesPipe& operator=(const ModesPipe&) = delete;
+  ~ModesPipe() {
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+  int fd() const { return fds_[1]; }
+  void fill() {
+    const std::string filler(4096, '.');
+    while (::write(fds_[1], filler.data(), filler.size()) > 0) {
+    }
+  }
+  // What has come so far, reading all there is: a stalled write goes on.
+  const std::string& bytes() {
+    std::array<char, 4096> chunk{};
+    ssize_t n = 0;
+    while ((n = ::read(fds_[0], chunk.data(), chunk.size())) > 0) {
+      bytes_.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    return bytes_;
+  }
+
+ private:
+  std::array<int, 2> fds_{};
+  std::string bytes_;
+};
+
 TEST(TerminalModes, PutBackWhatTheTerminalSaidItHad) {
   struct Case {
     const char* what;
@@ -111,102 +149,188 @@ TEST(TerminalModes, EachDirectionWorksOnlyWhenTheTerminalIsTheOtherWay) {
   for (const ModePair& pair : mode_pairs({})) EXPECT_EQ(history(bytes, pair), in_turn(2));
 }
 
-// A child that takes the modes into `fd` under the signal shell, and puts them back when a
-// signal asks it to end. In a process group of its own, so that a stop really stops it.
-pid_t start_child(int fd) {
-  const pid_t child = ::fork();
-  if (child != 0) return child;
-  ::setpgid(0, 0);
-  const termios settings{};
-  TerminalModes modes(fd, -1, settings, settings, true, switching_signals());
-  modes.know({});
-  {
-    SignalShell shell(modes, -1);
-    modes.take();
-    while (shell.end_signal() == 0) ::usleep(1000);
-    modes.put_back();
+// Whether the bytes leave every mode taken or every mode put back, each set and reset in turn
+// from the start; else which mode went out of turn, and how.
+std::string left_by(std::string_view bytes) {
+  std::optional<bool> taken;
+  for (const ModePair& pair : mode_pairs({})) {
+    const std::string marks = history(bytes, pair);
+    const bool set_last = marks.size() % 2 == 1;
+    const bool turns = marks == in_turn(static_cast<int>(marks.size() / 2)) + (set_last ? "s" : "");
+    if (!turns || taken.value_or(set_last) != set_last) {
+      return "out of turn: " + std::string(pair.set.substr(1)) + " went " + marks;
+    }
+    taken = set_last;
   }
-  ::_exit(0);
+  return taken.value_or(false) ? "taken" : "put back";
 }
 
-// Waits until the child is stopped and stays so: every handler has run its course.
-bool stopped(pid_t child) {
-  for (int i = 0; i < 2000; ++i) {
+// A child that takes the modes into `fd` under the signal shell, and puts them back when a
+// signal asks it to end. In a process group of its own, so that a stop really stops it. Handed
+// back only once its handlers are in place: a signal before them meets the defaults, and a stop
+// would stop it with nothing put back, an end kill it, and, where the test runs in an orphaned
+// process group (a runner in a session of its own), a stop be dropped by the kernel unseen.
+// Never left behind, since it would keep the test's output open, and its runner waiting, for
+// ever: a test that goes wrong kills it.
+class Child {
+ public:
+  explicit Child(int fd) {
+    std::array<int, 2> ready{};
+    if (::pipe(ready.data()) != 0) return;
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) run(fd, ready[1], parent);
+    ::close(ready[1]);
+    char byte = 0;
+    ssize_t got = -1;
+    while (pid_ > 0 && (got = ::read(ready[0], &byte, 1)) < 0 && errno == EINTR) {
+    }
+    ::close(ready[0]);
+    if (pid_ > 0 && got != 1) kill_and_reap();
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() { kill_and_reap(); }
+
+  pid_t pid() const { return pid_; }
+  bool started() const { return pid_ > 0; }
+  void send(int signo) const { ::kill(pid_, signo); }
+
+  // Asks it to end, from whatever state it is in, and waits for it.
+  ::testing::AssertionResult ended_well() {
+    send(SIGCONT);
+    send(SIGTERM);
     int status = 0;
-    const pid_t changed = ::waitpid(child, &status, WUNTRACED | WCONTINUED | WNOHANG);
-    if (changed == child && WIFSTOPPED(status)) {
+    while (::waitpid(pid_, &status, 0) == pid_ && !WIFEXITED(status) && !WIFSIGNALED(status)) {
+    }
+    pid_ = -1;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the child ended with wait status " << status;
+  }
+
+ private:
+  [[noreturn]] static void run(int fd, int ready, pid_t parent) {
+    // Nor outlives a test that is killed.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(1);
+    ::setpgid(0, 0);
+    const termios settings{};
+    TerminalModes modes(fd, -1, settings, settings, true, switching_signals());
+    modes.know({});
+    {
+      SignalShell shell(modes, -1);
+      modes.take();
+      const char byte = 0;
+      if (::write(ready, &byte, 1) != 1) ::_exit(1);
+      ::close(ready);
+      while (shell.end_signal() == 0) ::usleep(1000);
+      modes.put_back();
+    }
+    ::_exit(0);
+  }
+
+  void kill_and_reap() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+  pid_t pid_ = -1;
+};
+
+// Waits until the child has settled after the last signal sent to it (every handler has run its
+// course) and says how: "stopped, " or "running, " and how it left the modes in `out`.
+template <typename Out>
+std::string settled(const Child& child, Out& out) {
+  const auto stopped = [&child] {
+    int status = 0;
+    return ::waitpid(child.pid(), &status, WUNTRACED | WNOHANG) == child.pid() &&
+           WIFSTOPPED(status);
+  };
+  std::string left;
+  for (int i = 0; i < 2000; ++i) {
+    // Nothing more is sent: a stop now is for good, and all it put back is written.
+    if (stopped()) return "stopped, " + left_by(out.bytes());
+    left = left_by(out.bytes());
+    if (left == "taken") {
+      // Running with the modes taken, unless a handler has yet to run.
       std::this_thread::sleep_for(20ms);
-      if (::waitpid(child, &status, WCONTINUED | WNOHANG) == 0) return true;
+      if (stopped()) return "stopped, " + left_by(out.bytes());
+      if (left_by(out.bytes()) == "taken") return "running, taken";
     }
     std::this_thread::sleep_for(5ms);
   }
-  return false;
-}
-
-::testing::AssertionResult ended_well(pid_t child) {
-  ::kill(child, SIGCONT);
-  ::kill(child, SIGTERM);
-  int status = 0;
-  while (::waitpid(child, &status, 0) == child && !WIFEXITED(status) && !WIFSIGNALED(status)) {
-  }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the child ended with wait status " << status;
+  return "not settled, " + left;
 }
 
 TEST(TerminalModes, AStopPutsBackOnceAndItsContinueTakesOnce) {
   const ModesFile file;
-  const pid_t child = start_child(file.fd());
-  ASSERT_GT(child, 0);
+  Child child(file.fd());
+  ASSERT_TRUE(child.started());
   // A start, a stop, a fg, a stop from outside that no handler sees and its continue, an end.
-  std::this_thread::sleep_for(50ms);
-  ASSERT_EQ(::kill(child, SIGTSTP), 0);
-  ASSERT_TRUE(stopped(child));
-  for (const ModePair& pair : mode_pairs({})) {
-    EXPECT_EQ(history(file.bytes(), pair), in_turn(1)) << "put back while stopped";
-  }
-  ASSERT_EQ(::kill(child, SIGCONT), 0);
-  std::this_thread::sleep_for(50ms);
-  ASSERT_EQ(::kill(child, SIGSTOP), 0);
-  ASSERT_TRUE(stopped(child));
-  ASSERT_TRUE(ended_well(child));
+  child.send(SIGTSTP);
+  ASSERT_EQ(settled(child, file), "stopped, put back");
+  child.send(SIGCONT);
+  ASSERT_EQ(settled(child, file), "running, taken");
+  child.send(SIGSTOP);
+  ASSERT_EQ(settled(child, file), "stopped, taken");
+  ASSERT_TRUE(child.ended_well());
   // Back from the SIGSTOP the terminal may have been changed: put back and taken again, in turn.
   for (const ModePair& pair : mode_pairs({})) {
     EXPECT_EQ(history(file.bytes(), pair), in_turn(3)) << pair.set.substr(1);
   }
 }
 
-// Off in the suite for now: on a loaded machine about one run in ten ends a round with the child
-// still running after the last stop (round 13 of 20, seen in a clang build under a full parallel
-// ctest), and the cause is not yet found. Run it with --gtest_also_run_disabled_tests.
-TEST(TerminalModes, DISABLED_AStormOfStopsAndContinuesLeavesThemInTurn) {
+// A continue that comes while a stop is still putting the terminal back, stalled, is the last
+// word: the program runs on with the terminal taken again, and is not stopped after it.
+TEST(TerminalModes, AContinueWhileTheStopPutsBackIsTheLastWord) {
+  ModesPipe out;
+  Child child(out.fd());
+  ASSERT_TRUE(child.started());
+  out.fill();
+  child.send(SIGTSTP);
+  std::this_thread::sleep_for(200ms);  // well within the put-back's wait for the stalled terminal
+  child.send(SIGCONT);
+  ASSERT_EQ(settled(child, out), "running, taken");
+  ASSERT_TRUE(child.ended_well());
+  EXPECT_EQ(left_by(out.bytes()), "put back");
+}
+
+// Stops and continues from outside in any order, as fast as they come, ending with a stop, or
+// with a stop and at once a continue. However they fell among the handlers, the modes are put
+// back while the child is stopped and taken while it runs, each set and reset in turn from the
+// start; a stop last stops it, and the continue of a settled stop has it running again.
+TEST(TerminalModes, AStormOfStopsAndContinuesLeavesThemInTurn) {
   std::mt19937 random(12);
   for (int round = 0; round < 20; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
+    const bool stop_last = round % 2 == 0;
+    SCOPED_TRACE("round " + std::to_string(round) + (stop_last ? ", a stop" : ", a continue") +
+                 " last");
     const ModesFile file;
-    const pid_t child = start_child(file.fd());
-    ASSERT_GT(child, 0);
-    std::this_thread::sleep_for(10ms);
+    Child child(file.fd());
+    ASSERT_TRUE(child.started());
     for (int i = 0; i < 100; ++i) {
-      ::kill(child, random() % 2 == 0 ? SIGTSTP : SIGCONT);
+      child.send(random() % 2 == 0 ? SIGTSTP : SIGCONT);
       if (random() % 4 == 0) std::this_thread::sleep_for(std::chrono::microseconds(random() % 500));
     }
-    // The last word a stop: the terminal is the shell's while the program is stopped.
-    ::kill(child, SIGTSTP);
-    if (!stopped(child)) {
-      // A child left running would keep the test's output open, and its runner waiting, for ever.
-      ::kill(child, SIGKILL);
-      ::waitpid(child, nullptr, 0);
-      FAIL() << "the last stop did not stop the child";
+    child.send(SIGTSTP);
+    if (!stop_last) child.send(SIGCONT);
+    const std::string state = settled(child, file);
+    if (stop_last) {
+      ASSERT_EQ(state, "stopped, put back");
+    } else {
+      // Running, except where the continue came between the stop handler's last look for one
+      // and its raising of the stop again, which drops it: a window that a handler can only
+      // narrow, never close.
+      ASSERT_TRUE(state == "running, taken" || state == "stopped, put back") << state;
     }
-    const std::string while_stopped = file.bytes();
-    ASSERT_TRUE(ended_well(child));
-    const std::string bytes = file.bytes();
-    for (const ModePair& pair : mode_pairs({})) {
-      const std::string marks = history(while_stopped, pair);
-      EXPECT_EQ(marks, in_turn(static_cast<int>(marks.size() / 2))) << "while stopped";
-      const std::string all = history(bytes, pair);
-      EXPECT_EQ(all, in_turn(static_cast<int>(all.size() / 2))) << "at the end";
+    if (state != "running, taken") {
+      child.send(SIGCONT);
+      ASSERT_EQ(settled(child, file), "running, taken");
     }
+    ASSERT_TRUE(child.ended_well());
+    EXPECT_EQ(left_by(file.bytes()), "put back") << "at the end";
   }
 }
 

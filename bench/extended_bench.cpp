@@ -43,11 +43,11 @@ void count_per_run(benchmark::State& bench) {
 }
 
 // One iteration is a whole run of steps, so that every stage of a run counts as it does there.
-void whole_run_of_steps(benchmark::State& bench, paths::Step step, int profile) {
+void whole_run_of_steps(benchmark::State& bench, paths::Run run, int profile) {
   const RunState start = starting_profile(profile);
   for (auto _ : bench) {
     RunState state = start;
-    for (int i = 0; i < RUN_STEPS; ++i) step(state);
+    run(state, RUN_STEPS);
     benchmark::DoNotOptimize(state.temp.data());
   }
   count_per_run(bench);
@@ -75,11 +75,11 @@ const bool REGISTERED = [] {
   int count = 0;
   const paths::Path* all = paths::all(count);
   for (int p = 0; p < count; ++p) {
-    if (all[p].step == nullptr) continue;
+    if (all[p].run == nullptr) continue;
     for (int profile = 0; profile < 2; ++profile) {
       const std::string name =
           std::string("BM_Steps/") + all[p].name + "/profile:" + std::to_string(profile);
-      benchmark::RegisterBenchmark(name.c_str(), whole_run_of_steps, all[p].step, profile)
+      benchmark::RegisterBenchmark(name.c_str(), whole_run_of_steps, all[p].run, profile)
           ->Unit(benchmark::kMillisecond);
     }
   }

@@ -1,40 +1,67 @@
-// Every way the conduction step can be done, built with the program's options for its step.
+// Every way the conduction steps of a run can be done, built with the program's options for its
+// step.
 #include "step_paths.hpp"
 
 #include <iterator>
 
 #include "model/certified_step.hpp"
 #include "model/conduction.hpp"
+#include "model/stepper.hpp"
 
 namespace tervanok::paths {
 namespace {
 
-template <class X, CertifiedKernel KERNEL>
-void certified(RunState& state) {
-  advance_one_step_certified_in<X>(state, interior_kernel(KERNEL));
+void program(RunState& state, int steps) {
+  Stepper stepper(state);
+  for (int i = 0; i < steps; ++i) stepper.advance(state);
 }
 
-Step if_available(CertifiedKernel kernel, Step step) {
-  return kernel_is_available(kernel) && plain_double_arithmetic() ? step : nullptr;
+template <class X>
+void exact(RunState& state, int steps) {
+  for (int i = 0; i < steps; ++i) advance_one_step_in<X>(state);
+}
+
+template <class X, CertifiedKernel KERNEL>
+void certified(RunState& state, int steps) {
+  const InteriorKernel kernel = interior_kernel(KERNEL);
+  for (int i = 0; i < steps; ++i) advance_one_step_certified_in<X>(state, kernel);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+template <class X>
+void wide(RunState& state, int steps) {
+  WideStepper<X> stepper(state, wide_kernels_avx2_fma());
+  for (int i = 0; i < steps; ++i) stepper.advance(state);
+}
+#endif
+
+Run if_available(CertifiedKernel kernel, Run run) {
+  return kernel_is_available(kernel) && plain_double_arithmetic() ? run : nullptr;
 }
 
 }  // namespace
 
 const Path* all(int& count) {
   static const Path paths[] = {
-    {"program", advance_one_step},
+    {"program", program},
 #if defined(TERVANOK_HARDWARE_EXTENDED)
-    {"x87", advance_one_step_in<HardwareExtended>},
+    {"x87", exact<HardwareExtended>},
     {"x87+pairs",
      if_available(CertifiedKernel::Pairs, certified<HardwareExtended, CertifiedKernel::Pairs>)},
     {"x87+avx2",
      if_available(CertifiedKernel::Avx2Fma, certified<HardwareExtended, CertifiedKernel::Avx2Fma>)},
+#if defined(__x86_64__) || defined(__i386__)
+    {"x87+avx2wide", if_available(CertifiedKernel::Avx2Fma, wide<HardwareExtended>)},
 #endif
-    {"soft", advance_one_step_in<SoftExtended>},
+#endif
+    {"soft", exact<SoftExtended>},
     {"soft+pairs",
      if_available(CertifiedKernel::Pairs, certified<SoftExtended, CertifiedKernel::Pairs>)},
     {"soft+avx2",
      if_available(CertifiedKernel::Avx2Fma, certified<SoftExtended, CertifiedKernel::Avx2Fma>)},
+#if defined(__x86_64__) || defined(__i386__)
+    {"soft+avx2wide", if_available(CertifiedKernel::Avx2Fma, wide<SoftExtended>)},
+#endif
   };
   count = static_cast<int>(std::size(paths));
   return paths;

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "dialogue/dialogue.hpp"
-#include "model/conduction.hpp"
+#include "model/stepper.hpp"
 #include "plot/plot.hpp"
 
 namespace tervanok {
@@ -53,10 +53,11 @@ void run_batches(Console& console, RunState& state, RunObserver& observer) {
   long steps_run = 0;
   for (int batch = 1;; ++batch) {
     state.batch_steps = round_to_int16(console, state.steps_per_plot);
+    Stepper stepper(state);
     for (state.step_index = 1; state.step_index <= state.batch_steps;
          state.step_index = next_step_index(console, state.step_index)) {
       if (!console.poll_key().empty()) console.end_program();
-      advance_one_step(state);
+      stepper.advance(state);
       ++steps_run;
     }
     trace_profile(console, state);

@@ -53,6 +53,70 @@ __attribute__((target("avx2,fma"))) int certify_interior_avx2_fma(const float* t
   return redone;
 }
 
+namespace {
+
+// The wide kernels, certified by the nearest single; NON_NEGATIVE takes the cheaper bound that
+// holds only for profiles with no node below zero and 0 <= K <= 1/2 (see certified_step.hpp).
+template <bool NON_NEGATIVE>
+__attribute__((target("avx2,fma"))) int certify_wide(const double* from, double* to, float* temp,
+                                                     float* next, float k, std::uint8_t* redo) {
+  const double k_wide = k;
+  const double k_size = k_wide < 0 ? -k_wide : k_wide;
+  const double k_excess = 16.0 * k_wide - 3.0;
+  const __m256d kv = _mm256_set1_pd(k_wide);
+  const __m256d minus_two = _mm256_set1_pd(-2.0);
+  const __m256d all_but_sign = _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX));
+  // The bound's factors, 2^24 times the bound: for any profile
+  // e = 2^-25 |K| (|l| + |r|) + ((2^-24 |K| + 2^-27) |t| - 2^-1074), for a non-negative one
+  // e = 2^-25 y + (2^-27 |16K - 3| t - 2^-1074).
+  const __m256d neighbour_bound = _mm256_set1_pd(0x1p-25 * k_size);
+  const __m256d y_bound = _mm256_set1_pd(0x1p-25);
+  const __m256d t_bound = _mm256_set1_pd(
+      NON_NEGATIVE ? 0x1p-27 * (k_excess < 0 ? -k_excess : k_excess) : 0x1p-24 * k_size + 0x1p-27);
+  const __m256d less_tiny = _mm256_set1_pd(-0x1p-1074);
+  // The test: fl(2^24 |y - f| + e) < the exponent of f (1 - 2^-25).
+  const __m256d off_scale = _mm256_set1_pd(0x1p24);
+  const __m256d below = _mm256_set1_pd(1.0 - 0x1p-25);
+  const __m256d exponent = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000));
+  int redone = 0;
+  // Nodes 1 to 100 in 25 groups; the last reads node 101 as its right neighbour.
+  for (int i = 1; i < static_cast<int>(NODE_COUNT) - 1; i += 4) {
+    const __m256d l = _mm256_loadu_pd(from + i - 1);
+    const __m256d t = _mm256_load_pd(from + i);
+    const __m256d r = _mm256_loadu_pd(from + i + 1);
+    const __m256d y = _mm256_fmadd_pd(_mm256_add_pd(l, _mm256_fmadd_pd(t, minus_two, r)), kv, t);
+    __m256d e;
+    if constexpr (NON_NEGATIVE) {
+      e = _mm256_fmadd_pd(y, y_bound, _mm256_fmadd_pd(t, t_bound, less_tiny));
+    } else {
+      const __m256d neighbours =
+          _mm256_add_pd(_mm256_and_pd(l, all_but_sign), _mm256_and_pd(r, all_but_sign));
+      e = _mm256_fmadd_pd(neighbour_bound, neighbours,
+                          _mm256_fmadd_pd(_mm256_and_pd(t, all_but_sign), t_bound, less_tiny));
+    }
+    const __m128 single = _mm256_cvtpd_ps(y);
+    _mm_storeu_ps(temp + i, single);
+    _mm_storeu_ps(next + i, single);
+    const __m256d f = _mm256_cvtps_pd(single);
+    _mm256_store_pd(to + i, f);
+    const __m256d off = _mm256_and_pd(_mm256_sub_pd(y, f), all_but_sign);
+    const __m256d half_gap = _mm256_and_pd(_mm256_mul_pd(f, below), exponent);
+    const __m256d near = _mm256_cmp_pd(_mm256_fmadd_pd(off, off_scale, e), half_gap, _CMP_LT_OQ);
+    int doubtful = ~_mm256_movemask_pd(near) & 0xF;
+    if (doubtful != 0) [[unlikely]] {
+      for (; doubtful != 0; doubtful &= doubtful - 1) {
+        redo[redone++] =
+            static_cast<std::uint8_t>(i + __builtin_ctz(static_cast<unsigned>(doubtful)));
+      }
+    }
+  }
+  return redone;
+}
+
+}  // namespace
+
+WideKernels wide_kernels_avx2_fma() { return {certify_wide<false>, certify_wide<true>}; }
+
 #endif
 
 }  // namespace tervanok

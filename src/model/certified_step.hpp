@@ -16,7 +16,7 @@ namespace tervanok {
 // For an interior node with old temperatures l, t, r and diffusion number K (singles), the exact
 // step stores the single nearest to X, the value of t + (l + (r - 2t)) K with every operation
 // rounded to a 64-bit significand. The kernels compute the same expression in doubles (53 bits;
-// the last multiply and add may be one fused multiply-add) and call it y.
+// the last multiply and add may be one fused multiply-add, and so may r - 2t) and call it y.
 //
 // Bound. Let R be the value without any rounding and A = |l| + |r| + 2|t|. Every intermediate is a
 // multiple of 2^-298 (the singles are multiples of 2^-149), so none falls below the normal range
@@ -25,24 +25,61 @@ namespace tervanok {
 // |result - R| <= w |t| + ((1 + w)^4 - 1) |K| A <= w (|t| + 4 (1 + 2w) |K| A); a fused
 // multiply-add only drops a term. With w = 2^-53 for y and 2^-64 for X:
 //     |X - y| <= B = 2^-52 (|t| + 4 |K| A).
+// When B = 0 (t = 0, and K = 0 or l = r = 0), X = y = R, a zero, its sign included: both
+// arithmetics follow the same rules for it.
 //
-// Certificate. The kernels compute e = (2^-47 |K|) (|l| + |r|) + (2^-46 |K| + 2^-49) |t|, which
-// is 2^-49 (|t| + 4 |K| A) = 8 B without rounding; 2^-47 |K| is exact, and the other roundings
-// (at most five, each of a sum or product of non-negative terms) lose at most a factor
-// (1 - 2^-53) each, so e >= 7.99 B. As |y| <= (1 + 2^-52) 2^52 B, half an ulp of y - e or y + e
-// is below e / 15, so the rounded ends lo = y - e and hi = y + e still hold X strictly inside
-// (lo < y - B <= X <= y + B < hi) whenever e > 0; when e = 0, B = 0 and X = y, zero's sign
-// included (both arithmetics follow the same rules for it). Rounding to a single is monotone: when
-// lo and hi round to the same single, bit for bit and as numbers, X rounds to it too, and that is
-// the stored value. A tie at the store, a node on a midpoint beside tiny neighbours, a zero whose
-// sign is in doubt: lo and hi round apart, and the node is redone.
+// Two certificates rest on the bound.
+//
+// By the ends of an interval (the kernels of one step). They compute
+// e = (2^-47 |K|) (|l| + |r|) + (2^-46 |K| + 2^-49) |t|, which is 2^-49 (|t| + 4 |K| A) = 8 B
+// without rounding; 2^-47 |K| is exact, and the other roundings (at most five, each of a sum or
+// product of non-negative terms) lose at most a factor (1 - 2^-53) each, so e >= 7.99 B. As
+// |y| <= (1 + 2^-52) 2^52 B, half an ulp of y - e or y + e is below e / 15, so the rounded ends
+// lo = y - e and hi = y + e still hold X strictly inside (lo < y - B <= X <= y + B < hi) whenever
+// e > 0; when e = 0, B = 0 and X = y. Rounding to a single is monotone: when lo and hi round to
+// the same single, bit for bit and as numbers, X rounds to it too, and that is the stored value. A
+// tie at the store, a node on a midpoint beside tiny neighbours, a zero whose sign is in doubt: lo
+// and hi round apart, and the node is redone.
+//
+// By the nearest single (the kernels that keep the profile in doubles from step to step, which
+// need the stored single back in double anyway). They round y to the single s that they store and
+// widen it again, exactly, to f.
+// - d = y - f is exact: y lies within half a spacing of singles of f, so f = 0 or y is between
+//   f / 2 and 2f, where a difference of doubles is exact.
+// - Let h be the distance from f to the nearer of the two midpoints between it and its
+//   neighbouring singles (beyond the largest single, its overflow threshold): every real number
+//   nearer to f than h rounds to s, in both arithmetics. The kernels take g = f (1 - 2^-25),
+//   exact, and keep only its exponent bits: h0 = 2^E with 2^E <= |g| < 2^(E+1). For a normal f
+//   that is not a power of two, E is f's own exponent and 2^-24 h0 = h; for |f| a power of two
+//   above 2^-126, g falls into the binade below, where the nearer midpoint is, and 2^-24 h0 = h
+//   again; for f subnormal or 2^-126, 2^-24 h0 <= 2^-151 < h = 2^-150. f = 0 gives h0 = 0, and f
+//   infinite or NaN gives infinity.
+// - The node is taken when u = fl(2^24 |d| + e) < h0, with e >= 2^24 B whenever B > 0 (below). h0
+//   is representable, so rounding cannot bring a sum at or above it below it: 2^24 |d| + e < h0,
+//   and |X - f| <= B + |d| < 2^-24 h0 <= h, so X rounds to s, the stored value. When B = 0, X = y
+//   and s is right whatever the test says. f = 0 with B > 0 is never taken (u >= e > 0 = h0); a
+//   value that is not finite makes y, d or e, so u, NaN or infinite, never below h0.
+// - e for any profile and K: 2^-25 |K| (|l| + |r|) + ((2^-24 |K| + 2^-27) |t| - 2^-1074), twice
+//   2^24 B before rounding. Its roundings (three on any path, of sums and products of
+//   non-negative terms) and the 2^-1074 take far less than that factor of two when B > 0, since
+//   2^24 B >= 2^-324 then. When B = 0 it is -2^-1074 exactly, and then y = f = 0 and u < 0 = h0.
+// - e where no node is below zero and 0 <= K <= 1/2 (every profile of the program: the digits and
+//   the faces are 0 to 900). A node that is not finite makes y, so u, NaN or infinite as above.
+//   Otherwise l, t, r >= 0, r - 2t and l + (r - 2t) round to values >= -2t (rounding is monotone
+//   and -2t is representable), and y >= (1 - 2K) t >= 0. R >= 0 and t + 4KA = 4R + (16K - 3) t,
+//   so with R <= y + B, B <= 2^-52 (1 + 2^-49) (4y + |16K - 3| t). The kernel takes
+//   e = 2^-25 y + (2^-27 |16K - 3| t - 2^-1074), twice 2^24 times that before rounding, so
+//   e >= 2^24 B when B > 0 as before; when B = 0, y = 0 and e = -2^-1074. The next profile is
+//   again below zero nowhere: what this kernel certifies is >= 0, and so is, by the same
+//   reasoning, what the exact arithmetic gives from such neighbours, an Insulated face's new
+//   value included, unless it is not finite. So a stepper checks the profile and a Fixed face's
+//   value once, and K at each step.
 //
 // Preconditions, checked before a kernel is used (plain_double_arithmetic): doubles and singles
 // round to nearest with ties to even, and subnormal operands and results are kept, not flushed to
-// zero. Temperatures and K may be any singles: a value that is not finite makes e infinite (so lo
-// and hi are infinities of opposite signs) or lo and hi NaN, which equals nothing, so such nodes
-// are redone. Any K, negative or above 1 included, is
-// covered.
+// zero. Temperatures and K may be any singles: a value that is not finite makes every certificate
+// fail (NaN equals nothing and is below nothing; lo and hi are infinities of opposite signs), so
+// such nodes are redone. Any K, negative or above 1 included, is covered.
 
 // The ways of certifying the interior nodes.
 enum class CertifiedKernel {
@@ -80,6 +117,90 @@ inline void copy_profile(const float* from, float* to) {
   }
   to[NODE_COUNT - 1] = from[NODE_COUNT - 1];
 }
+
+// The profile in doubles, for the kernels that keep it from step to step: node j at nodes()[j],
+// so that the interior's groups of four from node 1 on start on 32 bytes.
+struct WideProfile {
+  alignas(32) std::array<double, NODE_COUNT + 6> slots{};
+  double* nodes() { return slots.data() + 3; }
+};
+
+// The kernels that step one profile in doubles to the next, certified by the nearest single: for
+// each interior node 1 to 100 its single into temp and next and its double into to, and the index
+// of each node they could not certify (whose values there are to be redone) into redo. They read
+// nothing but from, and return how many went into redo.
+using WideKernel = int (*)(const double* from, double* to, float* temp, float* next, float k,
+                           std::uint8_t* redo);
+struct WideKernels {
+  WideKernel any;           // every profile and K
+  WideKernel non_negative;  // only profiles with no node below zero, and 0 <= K <= 1/2
+};
+#if defined(__x86_64__) || defined(__i386__)
+WideKernels wide_kernels_avx2_fma();
+#endif
+
+// Steps a run state on and on with wide kernels, keeping its profile in doubles between the steps:
+// each step gives the state that advance_one_step_in<X> gives, bit for bit. While it lives, nothing
+// else may change the state's temperatures, modes or diffusion number.
+template <class X>
+class WideStepper {
+ public:
+  WideStepper(const RunState& state, WideKernels kernels) : kernels_(kernels) {
+    constexpr std::size_t LAST = NODE_COUNT - 1;
+    const auto below_zero = [](float value) { return value < 0.0f; };
+    double* from = profiles_[0].nodes();
+    for (std::size_t i = 0; i < NODE_COUNT; ++i) {
+      from[i] = state.temp[i];
+      non_negative_ = non_negative_ && !below_zero(state.temp[i]);
+    }
+    // A Fixed face takes the value that next_temp holds at the first step, and keeps it.
+    non_negative_ = non_negative_ &&
+                    !(state.left_mode != SideMode::Insulated && below_zero(state.next_temp[0])) &&
+                    !(state.right_mode != SideMode::Insulated && below_zero(state.next_temp[LAST]));
+  }
+
+  // One step; returns how many nodes were redone in the exact arithmetic.
+  int advance(RunState& state) {
+    const float k = state.diffusion_number;
+    constexpr std::size_t LAST = NODE_COUNT - 1;
+    const double* from = profiles_[current_].nodes();
+    double* to = profiles_[1 - current_].nodes();
+    // The faces first, while temp still holds the old profile. A Fixed face takes what next_temp
+    // holds, as the copy of the exact step does.
+    const float left = state.left_mode == SideMode::Insulated
+                           ? insulated_face_in<X>(state.temp[1], state.temp[0], k)
+                           : state.next_temp[0];
+    const float right = state.right_mode == SideMode::Insulated
+                            ? insulated_face_in<X>(state.temp[LAST - 1], state.temp[LAST], k)
+                            : state.next_temp[LAST];
+    state.temp[0] = state.next_temp[0] = left;
+    state.temp[LAST] = state.next_temp[LAST] = right;
+    to[0] = left;
+    to[LAST] = right;
+    const WideKernel kernel =
+        non_negative_ && k >= 0.0f && k <= 0.5f ? kernels_.non_negative : kernels_.any;
+    std::array<std::uint8_t, NODE_COUNT> redo;
+    const int redone = kernel(from, to, state.temp.data(), state.next_temp.data(), k, redo.data());
+    for (int j = 0; j < redone; ++j) {
+      const std::size_t i = redo[static_cast<std::size_t>(j)];
+      const float value =
+          interior_node_in<X>(static_cast<float>(from[i - 1]), static_cast<float>(from[i]),
+                              static_cast<float>(from[i + 1]), k);
+      state.temp[i] = state.next_temp[i] = value;
+      to[i] = value;
+    }
+    // Where the copy loop of the exact step leaves its counter.
+    state.node = static_cast<std::int16_t>(NODE_COUNT);
+    current_ = 1 - current_;
+    return redone;
+  }
+
+ private:
+  std::array<WideProfile, 2> profiles_{};
+  WideKernels kernels_;
+  int current_ = 0;
+  bool non_negative_ = true;
+};
 
 // The whole step with a certified kernel: the faces and every node that the kernel did not certify
 // in the exact arithmetic X. The state after it is the state after advance_one_step_in<X>, node's

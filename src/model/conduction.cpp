@@ -17,12 +17,9 @@ namespace tervanok {
 namespace {
 
 // The certified kernel this process uses, or none. The processor and its floating-point
-// environment do not change while the program runs, so they are asked once. TERVANOK_STEP=exact
-// in the environment turns the certified step off, so that every test runs both ways.
+// environment do not change while the program runs, so they are asked once.
 InteriorKernel choose_kernel() {
-  const char* asked = std::getenv("TERVANOK_STEP");
-  if (asked != nullptr && std::strcmp(asked, "exact") == 0) return nullptr;
-  if (!plain_double_arithmetic()) return nullptr;
+  if (!certified_step_allowed()) return nullptr;
   if (kernel_is_available(CertifiedKernel::Avx2Fma)) {
     return interior_kernel(CertifiedKernel::Avx2Fma);
   }
@@ -35,6 +32,12 @@ InteriorKernel choose_kernel() {
 }
 
 }  // namespace
+
+bool certified_step_allowed() {
+  const char* asked = std::getenv("TERVANOK_STEP");
+  if (asked != nullptr && std::strcmp(asked, "exact") == 0) return false;
+  return plain_double_arithmetic();
+}
 
 void advance_one_step(RunState& state) {
   static const InteriorKernel kernel = choose_kernel();

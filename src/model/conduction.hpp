@@ -57,4 +57,9 @@ void advance_one_step(RunState& state);
 // The step in the exact arithmetic alone.
 void advance_one_step_exact(RunState& state);
 
+// Whether the certified step may be used: the floating-point environment is the one its argument
+// assumes, and TERVANOK_STEP=exact in the environment does not turn it off (so that every test
+// runs both ways).
+bool certified_step_allowed();
+
 }  // namespace tervanok

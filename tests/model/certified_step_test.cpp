@@ -172,6 +172,86 @@ std::vector<Family> families() {
          fill(state, [&d](std::size_t) { return static_cast<float>(d.between(-16, 16)); });
          return state;
        }},
+      // Nodes a few ulps from one power of two, of one sign, so that with K = 1/4 the results
+      // fall on both sides of it, where the gaps of singles differ, ties and midpoints included;
+      // from 2^-130 (subnormal) to 2^127.
+      {"BesideAPowerOfTwo", 20000, 1, true,
+       [](Draw& d) {
+         RunState state = with_modes(0.25f, d.coin() ? I : F, d.coin() ? I : F);
+         const float power = std::ldexp(d.coin() ? -1.0f : 1.0f, d.between(-130, 127));
+         fill(state, [&d, power](std::size_t) {
+           const int ulps = d.between(-4, 4);
+           return std::ldexp(power, ulps < 0 ? -24 : -23) * static_cast<float>(ulps) + power;
+         });
+         return state;
+       }},
+      // With K = 1/4, t just below 2^(E+1) and l = 2^(E-23), the result t/2 + l/4 is the midpoint
+      // below 2^E, where the gap of singles halves; a tiny r moves the exact result off it to
+      // either side by less than a double resolves.
+      {"MidpointBelowAPowerOfTwo", 20000, 1, true,
+       [](Draw& d) {
+         RunState state = with_modes(0.25f, F, F);
+         const int exponent = d.between(-50, 120);
+         fill(state, [&d, exponent](std::size_t i) {
+           switch (i % 3) {
+             case 0:
+               return std::ldexp(1.0f, exponent - 23);
+             case 1:
+               return std::ldexp(1.0f - 0x1p-24f, exponent + 1);
+             default:
+               return std::ldexp(d.coin() ? -1.0f : 1.0f, exponent - d.between(52, 90));
+           }
+         });
+         return state;
+       }},
+      // With K = 1 the result l + r - t of nodes near the largest single reaches past it, up to
+      // and beyond the threshold where singles overflow.
+      {"BesideTheLargest", 20000, 1, false,
+       [](Draw& d) {
+         RunState state = with_modes(1.0f, F, F);
+         fill(state, [&d](std::size_t) {
+           return float_from_bits(0x7F7FFFFFu - static_cast<std::uint32_t>(d.between(0, 1 << 12)));
+         });
+         return state;
+       }},
+      // Zeros of both signs beside zeros and beside anything, with K = 0 too: results that are
+      // exactly zero, of either sign, and results that only round to zero.
+      {"Zeros", 4000, 4, true,
+       [](Draw& d) {
+         const float ks[] = {0.0f, -0.0f, 0.4f, 0.5f, d.diffusion_number()};
+         RunState state = with_modes(ks[d.between(0, 4)], d.coin() ? I : F, d.coin() ? I : F);
+         const bool signs = d.coin();
+         fill(state, [&d, signs](std::size_t) {
+           const float zero = signs && d.coin() ? -0.0f : 0.0f;
+           return d.between(0, 3) != 0
+                      ? zero
+                      : std::fabs(d.near(d.between(-149, 0))) * (signs && d.coin() ? -1.0f : 1.0f);
+         });
+         return state;
+       }},
+      // Any bits with the sign bit clear (infinity and NaNs too) and 0 <= K <= 1/2, where the
+      // cheaper bound of profiles with no node below zero holds.
+      {"NonNegativeSingles", 20000, 1, true,
+       [](Draw& d) {
+         RunState state = with_modes(d.coin() ? 0.4f : std::fmin(d.diffusion_number(), 0.5f),
+                                     d.coin() ? I : F, d.coin() ? I : F);
+         fill(state, [&d](std::size_t) {
+           const std::uint32_t bits = d.bits() & 0x7FFFFFFFu;
+           const bool nan = (bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0;
+           return float_from_bits(nan ? bits | 0x00400000u : bits);
+         });
+         return state;
+       }},
+      // Subnormals and zeros with no node below zero, stepped down to their last bits.
+      {"NonNegativeSubnormals", 2000, 20, true,
+       [](Draw& d) {
+         RunState state =
+             with_modes(std::fmin(d.diffusion_number(), 0.5f), d.coin() ? I : F, d.coin() ? I : F);
+         fill(state, [&d](std::size_t) {
+           return float_from_bits(d.coin() ? 0u : d.bits() >> d.between(9, 31));
+         });
+         return state;
+       }},
   };
 }
 
@@ -193,16 +273,41 @@ std::string differences(const RunState& certified, const RunState& exact) {
          std::to_string(exact.node);
 }
 
-std::vector<CertifiedKernel> kernels_here() {
-  std::vector<CertifiedKernel> kernels;
-  for (const CertifiedKernel k : {CertifiedKernel::Pairs, CertifiedKernel::Avx2Fma}) {
-    if (kernel_is_available(k)) kernels.push_back(k);
-  }
-  return kernels;
-}
+// A way of certifying, as the steps of one run: given the starting state, a function that steps a
+// state on and returns how many nodes it redid.
+using Steps = std::function<int(RunState&)>;
+struct Way {
+  std::string name;
+  std::function<Steps(const RunState&)> start;
+};
 
-const char* name_of(CertifiedKernel kernel) {
-  return kernel == CertifiedKernel::Avx2Fma ? "Avx2Fma" : "Pairs";
+std::vector<Way> ways_here() {
+  std::vector<Way> ways;
+  for (const CertifiedKernel kernel : {CertifiedKernel::Pairs, CertifiedKernel::Avx2Fma}) {
+    if (!kernel_is_available(kernel)) continue;
+    ways.push_back(
+        {kernel == CertifiedKernel::Avx2Fma ? "Avx2Fma" : "Pairs", [kernel](const RunState&) {
+           return Steps([kernel](RunState& state) {
+             return advance_one_step_certified_in<Extended>(state, interior_kernel(kernel));
+           });
+         }});
+  }
+#if defined(__x86_64__) || defined(__i386__)
+  if (kernel_is_available(CertifiedKernel::Avx2Fma)) {
+    const WideKernels wide = wide_kernels_avx2_fma();
+    // As the program takes them, and with the kernel for any profile alone.
+    for (const auto& [name, kernels] :
+         {std::pair{"Avx2FmaWide", wide},
+          std::pair{"Avx2FmaWideAny", WideKernels{wide.any, wide.any}}}) {
+      ways.push_back({name, [kernels = kernels](const RunState& start) {
+                        return Steps(
+                            [stepper = WideStepper<Extended>(start, kernels)](
+                                RunState& state) mutable { return stepper.advance(state); });
+                      }});
+    }
+  }
+#endif
+  return ways;
 }
 
 TEST(CertifiedStep, RunsInAPlainFloatingPointEnvironment) {
@@ -212,7 +317,7 @@ TEST(CertifiedStep, RunsInAPlainFloatingPointEnvironment) {
 
 TEST(CertifiedStep, GivesTheExactStateOnEveryFamily) {
   ASSERT_TRUE(plain_double_arithmetic());
-  for (const CertifiedKernel kernel : kernels_here()) {
+  for (const Way& way : ways_here()) {
     for (const Family& family : families()) {
       Draw draw(std::hash<std::string>{}(std::string(family.name)) & 0xFFFFFFFF);
       long nodes = 0;
@@ -221,26 +326,27 @@ TEST(CertifiedStep, GivesTheExactStateOnEveryFamily) {
       for (int s = 0; s < family.starts && failures < 3; ++s) {
         RunState certified = family.start(draw);
         RunState exact = certified;
-        for (int step = 0; step < family.steps; ++step) {
-          redone += advance_one_step_certified_in<Extended>(certified, interior_kernel(kernel));
+        Steps step = way.start(certified);
+        for (int n = 0; n < family.steps; ++n) {
+          redone += step(certified);
           advance_one_step_in<Extended>(exact);
           nodes += 100;
           if (!same_state(certified, exact)) {
-            ADD_FAILURE() << name_of(kernel) << ", " << family.name << ", start " << s << ", step "
-                          << step + 1 << ":" << differences(certified, exact);
+            ADD_FAILURE() << way.name << ", " << family.name << ", start " << s << ", step "
+                          << n + 1 << ":" << differences(certified, exact);
             ++failures;
             break;
           }
         }
       }
       if (family.must_redo) {
-        EXPECT_GT(redone, 0) << name_of(kernel) << ", " << family.name;
+        EXPECT_GT(redone, 0) << way.name << ", " << family.name;
       }
       // The certificate proves nearly every node it meets in a run of the program.
       if (std::string(family.name) == "KeyedSchedules") {
-        EXPECT_LT(redone, nodes / 10000) << name_of(kernel);
+        EXPECT_LT(redone, nodes / 10000) << way.name;
       }
-      RecordProperty(std::string(name_of(kernel)) + "_" + family.name,
+      RecordProperty(way.name + "_" + family.name,
                      std::to_string(redone) + " of " + std::to_string(nodes) + " redone");
     }
   }
@@ -289,6 +395,118 @@ TEST(CertifiedStep, DoubleResultStaysWithinTheBound) {
     }
   }
   RecordProperty("worst_error_over_bound", std::to_string(worst));
+}
+
+// The same for triples with no value below zero and 0 <= K <= 1/2, against the bound that the
+// kernels take for them: |X - y| <= 2^-52 (1 + 2^-49) (4y + |16K - 3| t). Its hardest triples have
+// a large t beside small neighbours with K near 1/2, where y is small and t counts alone.
+TEST(CertifiedStep, DoubleResultOfANonNegativeProfileStaysWithinItsBound) {
+  using Hard = HardwareExtended;
+  Draw draw(20261223);
+  double worst = 0.0;
+  for (int n = 0; n < 1000000; ++n) {
+    const int exponent = draw.between(-140, 120);
+    const float t = std::fabs(draw.near(exponent));
+    float k = std::fmin(draw.diffusion_number(), 0.5f);
+    float l = std::fabs(draw.near(exponent - draw.between(-30, 60)));
+    float r = std::fabs(draw.near(exponent + draw.between(-30, 60)));
+    switch (draw.between(0, 2)) {
+      case 0:  // l + r cancels 2t, to a few bits
+        l = std::fmin(l, t);
+        r = static_cast<float>(2.0L * t - l + std::fabs(draw.near(exponent - draw.between(0, 40))));
+        break;
+      case 1:  // small neighbours, K near 1/2: y far below t
+        k = 0.5f - std::ldexp(static_cast<float>(draw.between(0, 64)), -24);
+        l = std::ldexp(l, -draw.between(10, 60));
+        r = std::ldexp(r, -draw.between(10, 60));
+        break;
+      default:  // far apart
+        break;
+    }
+    if (!std::isfinite(r) || !std::isfinite(l)) continue;
+    const long double x =
+        Hard::add(t, Hard::multiply(Hard::add(l, Hard::subtract(r, Hard::twice(t))),
+                                    static_cast<long double>(k)));
+    const double curvature = static_cast<double>(l) + (static_cast<double>(r) - 2.0 * t);
+    const double y = std::fma(curvature, static_cast<double>(k), static_cast<double>(t));
+    ASSERT_GE(y, 0.0);
+    const long double bound =
+        0x1p-52L * (1.0L + 0x1p-49L) * (4.0L * y + std::fabs(16.0L * k - 3.0L) * t);
+    const long double error = std::fabs(x - static_cast<long double>(y));
+    ASSERT_LE(error, bound) << "l " << l << " t " << t << " r " << r << " K " << k;
+    if (bound > 0) worst = std::max(worst, static_cast<double>(error / bound));
+  }
+  RecordProperty("worst_error_over_bound", std::to_string(worst));
+}
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+// A kernel that must never be called: it stores nonsense and says that it proved it.
+int spoils(const double*, double* to, float* temp, float* next, float, std::uint8_t*) {
+  for (std::size_t i = 1; i + 1 < NODE_COUNT; ++i) {
+    temp[i] = next[i] = 12345.0f;
+    to[i] = 12345.0;
+  }
+  return 0;
+}
+
+// Which of its kernels a stepper uses, seen by spoiling the other: a profile with no node below
+// zero and K <= 1/2 (every profile of the program) the one with the cheaper bound, any other
+// profile the one for any.
+TEST(CertifiedStep, EachProfileMeetsOnlyAKernelThatCoversIt) {
+  if (!kernel_is_available(CertifiedKernel::Avx2Fma)) GTEST_SKIP() << "no AVX2 and FMA here";
+  const WideKernels real = wide_kernels_avx2_fma();
+  const auto digits = [](float k, SideMode left, SideMode right) {
+    RunState state = with_modes(k, left, right);
+    fill(state, [](std::size_t i) { return 100.0f * static_cast<float>((i * 7) % 10); });
+    return state;
+  };
+  struct Case {
+    const char* name;
+    bool non_negative;
+    std::function<RunState()> start;
+  };
+  const Case cases[] = {
+      {"a cold wall beside a face at 900", true,
+       [] {
+         RunState state = with_modes(0.4f, F, I);
+         state.temp[0] = state.next_temp[0] = 900.0f;
+         return state;
+       }},
+      // The NaNs that an infinity makes are redone, whatever their sign.
+      {"digits beside an infinity and a NaN, K = 1/2", true,
+       [digits] {
+         RunState state = digits(0.5f, I, I);
+         state.temp[30] = INFINITY;
+         state.temp[60] = NAN;
+         return state;
+       }},
+      {"a node below zero", false,
+       [digits] {
+         RunState state = digits(0.4f, I, F);
+         state.temp[50] = -1.0f;
+         return state;
+       }},
+      {"K above 1/2", false, [digits] { return digits(0.5000001f, I, I); }},
+      {"a Fixed face that takes a value below zero", false,
+       [digits] {
+         RunState state = digits(0.4f, I, F);
+         state.next_temp[NODE_COUNT - 1] = -900.0f;
+         return state;
+       }},
+  };
+  for (const Case& c : cases) {
+    RunState wide = c.start();
+    RunState exact = wide;
+    WideStepper<Extended> stepper(wide, c.non_negative ? WideKernels{spoils, real.non_negative}
+                                                       : WideKernels{real.any, spoils});
+    for (int n = 0; n < 300; ++n) {
+      stepper.advance(wide);
+      advance_one_step_in<Extended>(exact);
+      ASSERT_TRUE(same_state(wide, exact))
+          << c.name << ", step " << n + 1 << ":" << differences(wide, exact);
+    }
+  }
 }
 #endif
 

@@ -1,0 +1,25 @@
+// The conduction step as the program's batches take it: one step after another on one run state.
+#pragma once
+
+#include <optional>
+
+#include "model/certified_step.hpp"
+#include "model/extended.hpp"
+#include "state/run_state.hpp"
+
+namespace tervanok {
+
+// Steps one run state on and on, each step giving the state that advance_one_step gives, bit for
+// bit, and keeping what it can from one step to the next (where this machine has the wide kernels,
+// the profile in doubles). While it lives, nothing else may change the state's temperatures, modes
+// or diffusion number.
+class Stepper {
+ public:
+  explicit Stepper(const RunState& state);
+  void advance(RunState& state);
+
+ private:
+  std::optional<WideStepper<Extended>> wide_;
+};
+
+}  // namespace tervanok

@@ -198,7 +198,7 @@ class WideStepper {
  private:
   std::array<WideProfile, 2> profiles_{};
   WideKernels kernels_;
-  int current_ = 0;
+  std::size_t current_ = 0;
   bool non_negative_ = true;
 };
 

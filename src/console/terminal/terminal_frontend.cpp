@@ -217,6 +217,7 @@ class TerminalFrontend final : public Frontend {
   // A resize or a return from being stopped redraws everything; an end signal is left for
   // ending() to report.
   void serve_signals() {
+    if (modes_.taken()) modes_.put_back_if_background();
     bool everything = shell_->take_redraw();
     // A fg after a continue from outside sends no signal: the terminal is ours once its
     // foreground is our process group.
@@ -238,7 +239,10 @@ class TerminalFrontend final : public Frontend {
     if (lost_ || !modes_.taken()) return;
     std::array<char, 4096> buffer;
     for (;;) {
-      const ssize_t n = ::read(tty_, buffer.data(), buffer.size());
+      // Stopped meanwhile and continued in the background: the keys are the shell's again.
+      const std::optional<ssize_t> got = modes_.read_if_taken(tty_, buffer.data(), buffer.size());
+      if (!got) return;
+      const ssize_t n = *got;
       if (n > 0) {
         decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)),
                       since_start(now), keys);
@@ -246,6 +250,8 @@ class TerminalFrontend final : public Frontend {
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      // Read from the background (the shell took its terminal back meanwhile): not a loss.
+      if (n < 0 && errno == EIO && modes_.put_back_if_background()) return;
       lost();  // end of file or an error: the terminal has gone
       return;
     }
@@ -342,7 +348,10 @@ class TerminalFrontend final : public Frontend {
     // whole screen is drawn again.
     if (lost_ || !modes_.taken()) return;
     while (!bytes.empty()) {
-      const ssize_t n = ::write(tty_, bytes.data(), bytes.size());
+      // Stopped in the middle and continued in the background: the rest is not drawn either.
+      const std::optional<ssize_t> written = modes_.write_if_taken(tty_, bytes);
+      if (!written) return;
+      const ssize_t n = *written;
       if (n > 0) {
         bytes.remove_prefix(static_cast<std::size_t>(n));
         continue;

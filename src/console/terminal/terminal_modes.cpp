@@ -107,6 +107,39 @@ void TerminalModes::take() {
   taken_ = 1;
 }
 
+bool TerminalModes::put_back_if_background() {
+  const pid_t foreground = ::tcgetpgrp(tty_);
+  if (foreground < 0 || foreground == ::getpgrp()) return false;
+  put_back();
+  return true;
+}
+
+std::optional<ssize_t> TerminalModes::read_if_taken(int fd, char* data, std::size_t size) const {
+  ssize_t result = 0;
+  int error = 0;
+  {
+    const Held held(blocked_);
+    if (!taken_) return std::nullopt;
+    result = ::read(fd, data, size);
+    error = errno;
+  }
+  errno = error;
+  return result;
+}
+
+std::optional<ssize_t> TerminalModes::write_if_taken(int fd, std::string_view bytes) const {
+  ssize_t result = 0;
+  int error = 0;
+  {
+    const Held held(blocked_);
+    if (!taken_) return std::nullopt;
+    result = ::write(fd, bytes.data(), bytes.size());
+    error = errno;
+  }
+  errno = error;
+  return result;
+}
+
 void TerminalModes::put_back() {
   const Held held(blocked_);
   if (!taken_) return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/types.h>
 #include <termios.h>
 
 #include <array>
@@ -54,7 +55,19 @@ class TerminalModes {
   // Takes nothing while another process group has the terminal's foreground.
   void take();
   void put_back();
+  // Where another process group has the terminal's foreground, puts it back if taken and says
+  // so: taken again at a continue that came before the shell had seen the stop, the terminal
+  // was then taken back by the shell, and the program runs on in the background.
+  bool put_back_if_background();
   bool taken() const { return taken_ != 0; }
+
+  // One read() from or write() to the terminal (a descriptor that never blocks), only while it is
+  // taken and with the switching signals held off, so that no stop comes between the look and
+  // the call: a frame that a stop cut short is never finished over the shell's screen, nor the
+  // shell's keys read, after a continue in the background. What the call returned, or nothing
+  // where the terminal is not taken.
+  std::optional<ssize_t> read_if_taken(int fd, char* data, std::size_t size) const;
+  std::optional<ssize_t> write_if_taken(int fd, std::string_view bytes) const;
 
   // The bytes each direction writes, for the tests.
   std::string_view entering() const { return {enter_.data(), enter_size_}; }

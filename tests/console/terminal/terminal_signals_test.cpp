@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -529,6 +530,43 @@ TEST(TerminalSignals, ContinuedInTheBackgroundTheProgramLeavesTheShellItsTermina
               session.modes_before());
     if (cases[i] == Phase::Questions) expect_idle(pid);
     // The fg gives it the terminal again.
+    session.resume();
+    EXPECT_TRUE(wait_for([&] {
+      return session.value("#{alternate_on}") == "1" && session.value("#{cursor_flag}") == "0";
+    })) << session.shown();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(wait_for([&] { return session.ended(); })) << session.shown();
+    EXPECT_EQ(session.status(), std::to_string(128 + SIGTERM));
+    session.expect_terminal_put_back();
+  });
+}
+
+// Stops and continues from outside as fast as they come, at any phase, then a last stop: the
+// shell has its terminal back as it was, the program taking nothing of it while continued in the
+// background meanwhile, and the fg gives the program the terminal again.
+TEST(TerminalSignals, AStormOfStopsAndContinuesLeavesTheShellItsTerminalUntilTheFg) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  std::vector<Phase> cases = {Phase::Questions, Phase::Batches, Phase::Questions, Phase::Batches};
+  in_parallel(cases.size(), [&](std::size_t i) {
+    SCOPED_TRACE(std::string("during ") + phase_name(cases[i]));
+    SessionSetup setup = setup_for(cases[i], "storm-" + std::to_string(i));
+    setup.job_control = true;
+    const Session session(setup);
+    ASSERT_TRUE(reach(session, cases[i]));
+    const int pid = session.program_pid();
+    std::mt19937 random(static_cast<unsigned>(i));
+    for (int signal = 0; signal < 100; ++signal) {
+      ::kill(pid, random() % 2 == 0 ? SIGTSTP : SIGCONT);
+      if (random() % 4 == 0) std::this_thread::sleep_for(std::chrono::microseconds(random() % 500));
+    }
+    ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+    ASSERT_TRUE(wait_for([&] { return process_state(pid) == "T" && session.suspended(); }))
+        << "state " << process_state(pid) << "\n"
+        << session.shown();
+    EXPECT_EQ(session.value("#{alternate_on}"), "0");
+    EXPECT_EQ(session.value("#{cursor_flag}"), "1");
+    EXPECT_EQ(output_of("stty -a -F " + quoted(session.value("#{pane_tty}"))),
+              session.modes_before());
     session.resume();
     EXPECT_TRUE(wait_for([&] {
       return session.value("#{alternate_on}") == "1" && session.value("#{cursor_flag}") == "0";

@@ -167,15 +167,19 @@ class Session {
         << "\nstatus=$?\n";
     if (setup.job_control) {
       // Stopped rather than ended: the modes as the stop left them, then fg when the test says,
-      // unless the terminal or the test has gone meanwhile.
-      // As long as the program is there: a job continued from outside may no longer count as the
-      // shell's current job.
-      run << "while kill -0 \"$(cat " << in_folder("pid") << ")\" 2> /dev/null; do\n  stty -a > "
-          << in_folder("suspended.part") << "\n  mv " << in_folder("suspended.part") << " "
-          << in_folder("suspended") << "\n  while [ ! -e " << in_folder("resume")
-          << " ]; do\n    [ -z \"$hung_up\" ] && [ -d " << quoted(folder_.string())
-          << " ] || exit\n    sleep 0.02\n  done\n  rm " << in_folder("resume") << " "
-          << in_folder("suspended") << "\n  fg > /dev/null\n  status=$?\ndone\n";
+      // unless the terminal or the test has gone meanwhile. As long as the program is there: a
+      // job continued from outside may no longer count as the shell's current job. In no loop of
+      // bash's own: bash breaks out of every loop it is in when a job of its stops by SIGTSTP,
+      // and leaving this one early would end in the exec below, whose end of job control sends
+      // the stopped program SIGTERM. The wait for the fg loops in a shell of its own.
+      run << "resume() {\n  kill -0 \"$(cat " << in_folder("pid")
+          << ")\" 2> /dev/null || return 0\n"
+          << "  stty -a > " << in_folder("suspended.part") << "\n  mv "
+          << in_folder("suspended.part") << " " << in_folder("suspended") << "\n"
+          << "  sh -c 'while [ ! -e \"$1\" ]; do [ -d \"$2\" ] || exit 1; sleep 0.02; done' "
+          << "wait-for-fg " << in_folder("resume") << " " << quoted(folder_.string())
+          << " || exit\n  [ -z \"$hung_up\" ] || exit\n  rm " << in_folder("resume") << " "
+          << in_folder("suspended") << "\n  fg > /dev/null\n  status=$?\n  resume\n}\nresume\n";
     }
     // Gone with the terminal: nothing to wait for, and no hangup will come to end the sleep.
     run << "echo $status > " << in_folder("status") << "\ntrap - HUP\nstty -a > "

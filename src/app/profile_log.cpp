@@ -17,8 +17,11 @@ std::string profile_log_row(int batch, long steps, const RunState& state) {
 
 std::string profile_log_row(int batch, long steps, const std::array<float, NODE_COUNT>& temp) {
   std::string row = std::to_string(batch) + "," + std::to_string(steps);
-  for (const float t : temp) row += "," + shortest_single(t);
-  return row + "\n";
+  char text[SHORTEST_SINGLE_MAX + 1];
+  text[0] = ',';
+  for (const float t : temp) row.append(text, write_shortest_single(text + 1, t));
+  row += '\n';
+  return row;
 }
 
 }  // namespace tervanok

@@ -1,17 +1,19 @@
 // The shortest decimal that reads back as the same single, as the profile log writes it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace tervanok {
 
 // What std::to_chars(first, last, value) writes: the fewest digits that read back as the same
-// single (the nearest of them to the value, a tie to the even one), in fixed notation unless the
-// scientific one is shorter.
+// single (the nearest of them to the value, or the one above when only it reads back), in fixed
+// notation unless the scientific one is shorter; a whole number in fixed notation exactly.
 std::string shortest_single(float value);
 
-// The same text found with snprintf and strtof alone, for standard libraries whose to_chars has
-// no floating-point overloads (the browser build's). Slower; the result is identical.
-std::string shortest_single_by_search(float value);
+// The same text written at `out`, which has room for SHORTEST_SINGLE_MAX characters; returns the
+// end of what was written (no terminating NUL).
+inline constexpr std::size_t SHORTEST_SINGLE_MAX = 32;
+char* write_shortest_single(char* out, float value);
 
 }  // namespace tervanok

@@ -4,20 +4,55 @@
 #include <cfloat>
 #include <cstdint>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace tervanok {
 namespace {
 
-// Two lanes of the compiler's portable vectors: SSE2 on x86-64, SIMD128 in WebAssembly, NEON on
-// 64-bit ARM, and plain scalar code wherever there is none.
+// Four singles and two doubles at a time in the compiler's portable vectors: SSE2 on x86-64,
+// SIMD128 in WebAssembly, NEON on 64-bit ARM, and plain scalar code wherever there is none.
 using Doubles = double __attribute__((vector_size(16)));
 using Lanes = std::int64_t __attribute__((vector_size(16)));
-using Singles = float __attribute__((vector_size(8)));
-using SingleLanes = std::int32_t __attribute__((vector_size(8)));
+using Singles = float __attribute__((vector_size(16)));
+using SingleLanes = std::int32_t __attribute__((vector_size(16)));
+using TwoSingles = float __attribute__((vector_size(8)));
 
 Doubles load_pair(const float* at) {
-  Singles pair;
+  TwoSingles pair;
   std::memcpy(&pair, at, sizeof pair);
   return __builtin_convertvector(pair, Doubles);
+}
+
+// A pair rounded to singles, as a conversion rounds it, in the low half of four lanes (the high
+// half zero). The pairs of a group are kept apart: a compiler that saw them joined into one
+// conversion of four would take it apart and convert lane by lane (clang for WebAssembly does).
+Singles to_singles(Doubles pair) {
+#if defined(__wasm_simd128__)
+  return reinterpret_cast<Singles>(wasm_f32x4_demote_f64x2_zero(pair));
+#else
+  return __builtin_shufflevector(__builtin_convertvector(pair, TwoSingles), TwoSingles{}, 0, 1, 2,
+                                 3);
+#endif
+}
+
+void store_low_pair(float* at, Singles four) {
+  TwoSingles two = __builtin_shufflevector(four, four, 0, 1);
+  std::memcpy(at, &two, sizeof two);
+}
+
+// The same bits (so no zero of doubtful sign) and equal as numbers (so no NaN), lane by lane.
+SingleLanes same_singles(Singles lo, Singles hi) {
+  return (reinterpret_cast<SingleLanes>(lo) == reinterpret_cast<SingleLanes>(hi)) & (lo == hi);
+}
+
+bool all_lanes(SingleLanes lanes) {
+#if defined(__wasm_simd128__)
+  return wasm_i32x4_all_true(lanes);
+#else
+  return (lanes[0] & lanes[1] & lanes[2] & lanes[3]) != 0;
+#endif
 }
 
 Doubles magnitude(Doubles v) {
@@ -43,22 +78,50 @@ int certify_interior_pairs(const float* temp, float* next, float k, std::uint8_t
   const Doubles k_bound = {0x1p-47 * k_size, 0x1p-47 * k_size};
   const double t_factor = 0x1p-46 * k_size + 0x1p-49;
   const Doubles t_bound = {t_factor, t_factor};
-  int redone = 0;
-  for (int i = 1; i < static_cast<int>(NODE_COUNT) - 1; i += 2) {
-    const Doubles l = load_pair(temp + i - 1);
-    const Doubles t = load_pair(temp + i);
-    const Doubles r = load_pair(temp + i + 1);
+  // Nodes i and i + 1 from the pairs that start at i - 1, i and i + 1, with their magnitudes.
+  const auto bounds = [&](Doubles l, Doubles t, Doubles r, Doubles l_size, Doubles t_size,
+                          Doubles r_size, Doubles& lo, Doubles& hi) {
     const Doubles y = t + (l + (r - (t + t))) * kv;
-    const Doubles e = k_bound * (magnitude(l) + magnitude(r)) + t_bound * magnitude(t);
-    const Singles lo = __builtin_convertvector(y - e, Singles);
-    const Singles hi = __builtin_convertvector(y + e, Singles);
-    std::memcpy(next + i, &lo, sizeof lo);
-    // The same bits (so no zero of doubtful sign) and equal as numbers (so no NaN).
-    const SingleLanes same =
-        (reinterpret_cast<SingleLanes>(lo) == reinterpret_cast<SingleLanes>(hi)) & (lo == hi);
+    const Doubles e = k_bound * (l_size + r_size) + t_bound * t_size;
+    lo = y - e;
+    hi = y + e;
+  };
+  int redone = 0;
+  // The 100 interior nodes in 25 groups of four, each group two pairs of nodes. The five pairs
+  // that a group reads start at each of its nodes and the one before; the last is the next
+  // group's first.
+  Doubles p0 = load_pair(temp);
+  Doubles s0 = magnitude(p0);
+  for (int i = 1; i < static_cast<int>(NODE_COUNT) - 1; i += 4) {
+    const Doubles p1 = load_pair(temp + i);
+    const Doubles p2 = load_pair(temp + i + 1);
+    const Doubles p3 = load_pair(temp + i + 2);
+    const Doubles p4 = load_pair(temp + i + 3);
+    const Doubles s1 = magnitude(p1);
+    const Doubles s2 = magnitude(p2);
+    const Doubles s3 = magnitude(p3);
+    const Doubles s4 = magnitude(p4);
+    Doubles lo_low;
+    Doubles hi_low;
+    Doubles lo_high;
+    Doubles hi_high;
+    bounds(p0, p1, p2, s0, s1, s2, lo_low, hi_low);
+    bounds(p2, p3, p4, s2, s3, s4, lo_high, hi_high);
+    p0 = p4;
+    s0 = s4;
+    const Singles low = to_singles(lo_low);
+    const Singles high = to_singles(lo_high);
+    store_low_pair(next + i, low);
+    store_low_pair(next + i + 2, high);
+    const SingleLanes same_low = same_singles(low, to_singles(hi_low));
+    const SingleLanes same_high = same_singles(high, to_singles(hi_high));
+    if (all_lanes(same_low & same_high)) [[likely]]
+      continue;
     for (int lane = 0; lane < 2; ++lane) {
-      if (same[lane] == 0) [[unlikely]]
-        redo[redone++] = static_cast<std::uint8_t>(i + lane);
+      if (same_low[lane] == 0) redo[redone++] = static_cast<std::uint8_t>(i + lane);
+    }
+    for (int lane = 0; lane < 2; ++lane) {
+      if (same_high[lane] == 0) redo[redone++] = static_cast<std::uint8_t>(i + 2 + lane);
     }
   }
   return redone;

@@ -83,7 +83,7 @@ namespace tervanok {
 
 // The ways of certifying the interior nodes.
 enum class CertifiedKernel {
-  Pairs,    // two doubles at a time, with the compiler's portable vectors (SSE2, WebAssembly, NEON)
+  Pairs,  // four nodes as two pairs of doubles, in the compiler's portable vectors (SSE2, SIMD128)
   Avx2Fma,  // four doubles at a time with AVX2 and fused multiply-adds (x86 only)
 };
 

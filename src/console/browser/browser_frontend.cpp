@@ -38,9 +38,18 @@ EM_JS(void, page_runs_again, (), { Module["page"].runsAgain(); });
 // second, 0 for as fast as they go, -1 for held, -2 for no change.
 EM_JS(int, page_asked_pace, (), { return Module["page"].askedPace(); });
 
+// A turn of the browser's event loop: the keys that came meanwhile reach the page, and the picture
+// is painted if a frame is due. The page hands it back by a message to itself, at once, where even
+// a timer of zero would keep the program waiting 4 ms once timers nest.
+EM_ASYNC_JS(void, page_turn, (), { await Module["page"].turn(); });
+
 // How long a wait sleeps between looks at the page's queue: short enough that a key shows at
 // once, long enough that a waiting page costs nothing.
 constexpr int WAIT_SLICE_MS = 10;
+
+// How long the program may keep the browser from its keys and its paint when it does not wait:
+// about a frame. Keys typed ahead are taken meanwhile without a turn each.
+constexpr auto TURN_INTERVAL = std::chrono::milliseconds(16);
 
 }  // namespace
 
@@ -68,8 +77,12 @@ void BrowserFrontend::move_page_keys(KeyQueue& keys) {
 }
 
 InputReport BrowserFrontend::take_keys(KeyQueue& keys) {
-  // The page's keys and paint come only while the browser runs: a moment for it first.
-  emscripten_sleep(0);
+  // The page's keys and paint come only while the browser runs: a turn for it first, unless it
+  // has had one a moment ago.
+  if (Clock::now() - last_turn_ >= TURN_INTERVAL) {
+    page_turn();
+    last_turn_ = Clock::now();
+  }
   move_page_keys(keys);
   return {};
 }
@@ -87,6 +100,7 @@ InputReport BrowserFrontend::wait_for_input(KeyQueue& keys, Clock::time_point de
       slice_ms = static_cast<int>(std::min<decltype(left)>(left, WAIT_SLICE_MS));
     }
     emscripten_sleep(static_cast<unsigned>(slice_ms));
+    last_turn_ = Clock::now();
   }
 }
 

@@ -14,9 +14,9 @@ namespace tervanok {
 // keyboard events, draws the pictures it is handed and sounds the bell.
 //
 // The page runs on the browser's one thread, so its events arrive only while the program sleeps
-// (ASYNCIFY). The waits sleep in short slices; the batches, which never wait, let the browser run
-// for a moment each time the console asks for keys, every few hundredths of a second, so that it
-// paints the traces and hears a key.
+// (ASYNCIFY). The waits sleep in short slices; the batches, which never wait, give the browser a
+// turn each time the console asks for keys, every few hundredths of a second, so that it paints
+// the traces and hears a key.
 class BrowserFrontend final : public Frontend {
  public:
   bool can_show_graphics() const override { return true; }
@@ -36,6 +36,7 @@ class BrowserFrontend final : public Frontend {
   void move_page_keys(KeyQueue& keys);
 
   std::uint64_t shown_revision_ = ~std::uint64_t{0};
+  Clock::time_point last_turn_{};
   std::vector<std::uint8_t> rgba_;
 };
 

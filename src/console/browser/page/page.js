@@ -138,8 +138,21 @@ function download(blob, name) {
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
 }
 
+// A turn of the event loop for the program that has not waited for a while: a message the page
+// posts to itself comes back after whatever was waiting (keys, a frame that is due), with no
+// timer's delay.
+const turns = new MessageChannel();
+const afterTurn = [];
+turns.port1.onmessage = () => afterTurn.shift()();
+
 // What the program calls (browser_frontend.cpp and src/app/page/page_main.cpp).
 const page = {
+  turn() {
+    return new Promise((resolve) => {
+      afterTurn.push(resolve);
+      turns.port2.postMessage(null);
+    });
+  },
   show(rgba, width, height, borderRgb) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;

@@ -4,6 +4,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "console/browser/browser_keys.hpp"
 #include "console/held_picture.hpp"
@@ -14,8 +16,10 @@ namespace tervanok {
 namespace {
 
 // The page's side of these calls is the object that page.js hands to the module as `page`.
+// The pixels are handed over as they lie in the program's memory; the page copies them out at once.
 EM_JS(void, page_show, (const std::uint8_t* rgba, int width, int height, int border_rgb), {
-  Module["page"].show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, border_rgb);
+  Module["page"].show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height,
+                      border_rgb);
 });
 
 // The oldest key the page has queued: a character as its code, an extended key as 256 plus its
@@ -38,6 +42,14 @@ EM_JS(void, page_runs_again, (), { Module["page"].runsAgain(); });
 // second, 0 for as fast as they go, -1 for held, -2 for no change.
 EM_JS(int, page_asked_pace, (), { return Module["page"].askedPace(); });
 
+// 0xRRGGBB as the canvas's bytes: red, green, blue, and opaque.
+void put_rgba(std::uint8_t* at, std::uint32_t rgb) {
+  at[0] = static_cast<std::uint8_t>(rgb >> 16);
+  at[1] = static_cast<std::uint8_t>(rgb >> 8);
+  at[2] = static_cast<std::uint8_t>(rgb);
+  at[3] = 0xFF;
+}
+
 // A turn of the browser's event loop: the keys that came meanwhile reach the page, and the picture
 // is painted if a frame is due. The page hands it back by a message to itself, at once, where even
 // a timer of zero would keep the program waiting 4 ms once timers nest.
@@ -56,16 +68,35 @@ constexpr auto TURN_INTERVAL = std::chrono::milliseconds(16);
 void BrowserFrontend::show(const Screen& screen) {
   if (screen.revision() == shown_revision_) return;
   shown_revision_ = screen.revision();
-  const Image image = render_screen(screen);
-  rgba_.resize(image.rgb.size() * 4);
-  std::size_t at = 0;
-  for (const std::uint32_t rgb : image.rgb) {
-    rgba_[at++] = static_cast<std::uint8_t>(rgb >> 16);
-    rgba_[at++] = static_cast<std::uint8_t>(rgb >> 8);
-    rgba_[at++] = static_cast<std::uint8_t>(rgb);
-    rgba_[at++] = 0xFF;
+  int width = Screen::WIDTH;
+  int height = Screen::HEIGHT;
+  if (screen.mode() == ScreenMode::Graphics) {
+    // The plot, shown many times a run: each pixel straight from its attribute's colour, with no
+    // picture of RGB values in between.
+    std::array<std::uint8_t, 4 * 4> colours{};
+    for (std::size_t attribute = 0; attribute < 4; ++attribute) {
+      put_rgba(&colours[attribute * 4],
+               CONSOLE_RGB[static_cast<std::size_t>(screen.palette(static_cast<int>(attribute)))]);
+    }
+    rgba_.resize(static_cast<std::size_t>(width * height) * 4);
+    std::uint8_t* at = rgba_.data();
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x, at += 4) {
+        std::memcpy(at, &colours[static_cast<std::size_t>(screen.pixel(x, y) & 3) * 4], 4);
+      }
+    }
+  } else {
+    const Image image = render_screen(screen);
+    width = image.width;
+    height = image.height;
+    rgba_.resize(image.rgb.size() * 4);
+    std::uint8_t* at = rgba_.data();
+    for (const std::uint32_t rgb : image.rgb) {
+      put_rgba(at, rgb);
+      at += 4;
+    }
   }
-  page_show(rgba_.data(), image.width, image.height,
+  page_show(rgba_.data(), width, height,
             static_cast<int>(CONSOLE_RGB[static_cast<std::size_t>(screen.border())]));
 }
 

@@ -158,7 +158,8 @@ const page = {
       canvas.width = width;
       canvas.height = height;
     }
-    context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    // rgba lies in the program's memory: putImageData copies it before the program runs on.
+    context.putImageData(new ImageData(rgba, width, height), 0, 0);
     frame.style.backgroundColor = `#${borderRgb.toString(16).padStart(6, "0")}`;
     if (document.body.dataset.state === "loading") {
       document.body.dataset.state = "running";

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace tervanok {
@@ -114,7 +115,29 @@ struct Scaled {
   bool exact = true;
 };
 
+constexpr int FIVES_IN_64_BITS = 13;  // x * 5^13 < 2^27 * 2^31
+
+constexpr std::array<std::uint64_t, FIVES_IN_64_BITS + 1> POWERS_OF_FIVE = [] {
+  std::array<std::uint64_t, FIVES_IN_64_BITS + 1> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& entry : powers) {
+    entry = power;
+    power *= 5;
+  }
+  return powers;
+}();
+
 Scaled scaled(std::uint32_t x, int binary, int decimal) {
+  // Most temperatures (from about 0.004 up) need no more than 64 bits.
+  if (decimal <= 0 && decimal >= -FIVES_IN_64_BITS) {
+    const std::uint64_t product = x * POWERS_OF_FIVE[static_cast<std::size_t>(-decimal)];
+    const int shift = binary - decimal;
+    if (shift >= 0 && shift <= 5) return {product << shift, true};
+    if (shift < 0 && shift > -64) {
+      const std::uint64_t lost = product & ((std::uint64_t{1} << -shift) - 1);
+      return {product >> -shift, lost == 0};
+    }
+  }
   Wide wide(x);
   bool lost = false;
   if (decimal < 0) {
@@ -167,9 +190,10 @@ Decimal shortest_decimal(std::uint32_t bits) {
   const Scaled above = scaled(high, unit, fine);
   const int leading = fine + digit_count(value.whole) - 1;  // floor(log10(value))
 
-  for (int precision = 1;; ++precision) {
-    // The p-digit decimals around the value are c * 10^last and (c + 1) * 10^last; in units of
-    // 10^fine, c * step.
+  // The p-digit decimal that reads back, if any: the nearer of the two around the value, else the
+  // one above; at nine digits the nearer always does. The p-digit decimals around the value are
+  // c * 10^last and (c + 1) * 10^last, in units of 10^fine c * step.
+  const auto read_back_at = [&](int precision) -> std::optional<Decimal> {
     const int last = leading - precision + 1;
     const std::uint64_t step = POWERS_OF_TEN[static_cast<std::size_t>(last - fine)];
     const std::uint64_t down = value.whole / step;
@@ -192,12 +216,25 @@ Decimal shortest_decimal(std::uint32_t bits) {
     } else if (!up && reads_back(down + 1)) {
       found = down + 1;
     } else {
-      continue;
+      return std::nullopt;
     }
     Decimal decimal{found, last + digit_count(found) - 1};
     while (decimal.digits % 10 == 0) decimal.digits /= 10;
     return decimal;
+  };
+  // The fewest digits by halves: a decimal of p digits is one of p + 1 digits too, so whether one
+  // reads back only turns from no to yes as p grows.
+  int fewest = 1;
+  int enough = 9;
+  while (fewest < enough) {
+    const int middle = (fewest + enough) / 2;
+    if (read_back_at(middle)) {
+      enough = middle;
+    } else {
+      fewest = middle + 1;
+    }
   }
+  return *read_back_at(enough);
 }
 
 char* write_whole(char* out, std::uint64_t value) {

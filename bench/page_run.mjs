@@ -1,7 +1,7 @@
 // The page's whole run against the native program's: the 32 batches of a run (118046 steps) from
 // a hot left face, stopped as the last trace is drawn, timed on the page in chromium from its
 // first picture to the profile log's row of batch 32 (the page then holds its picture), and as a
-// whole process natively. Medians of a few runs each.
+// whole process natively. Medians of a few runs each, and the fastest of each beside them.
 // Usage: node bench/page_run.mjs WASM_BUILD_FOLDER/web NATIVE_TERVANOK [RUNS]
 // (playwright-core from tests/browser: npm ci there, or NODE_PATH pointing at its node_modules.)
 import { execFileSync, spawnSync } from "node:child_process";
@@ -57,14 +57,19 @@ const onPage = [];
 for (let i = 0; i < runs; ++i) {
   const page = await browser.newPage();
   // The moments the page first shows the screen and logs the last batch (the header, the entered
-  // profile and 32 batches make 34 rows).
+  // profile and 32 batches make 34 rows). The picture is timed as it is put on the canvas: an
+  // observer of the page's state would hear of it only when the program next lets the browser
+  // run, which may be well into the batches.
   await page.addInitScript(() => {
     window.stateTimes = {};
+    const putImageData = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      window.stateTimes.running ??= performance.now();
+      return putImageData.apply(this, args);
+    };
     new MutationObserver(() => {
-      window.stateTimes[document.body.dataset.state] ??= performance.now();
       if (document.body.dataset.rows === "34") window.stateTimes.logged ??= performance.now();
-    }).observe(document, { subtree: true, attributes: true,
-      attributeFilter: ["data-state", "data-rows"] });
+    }).observe(document, { subtree: true, attributes: true, attributeFilter: ["data-rows"] });
   });
   await page.goto(`http://127.0.0.1:${server.address().port}/index.html?keys=${keys}&stop-after=32&pace=max`);
   await page.waitForFunction(() => window.stateTimes.logged !== undefined, null, { timeout: 120000 });
@@ -76,4 +81,5 @@ await browser.close();
 server.close();
 const n = median(native);
 const p = median(onPage);
-console.log(`native whole process ${n.toFixed(1)} ms, page run ${p.toFixed(1)} ms: ${(p / n).toFixed(2)} times`);
+console.log(`native whole process ${n.toFixed(1)} ms, page run ${p.toFixed(1)} ms: ${(p / n).toFixed(2)} times` +
+  ` (fastest: ${Math.min(...native).toFixed(1)} and ${Math.min(...onPage).toFixed(1)} ms)`);

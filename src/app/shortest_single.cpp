@@ -271,7 +271,9 @@ std::uint64_t whole_value(std::uint32_t bits) {
   const int biased = static_cast<int>(bits >> 23);
   const std::uint64_t m = biased == 0 ? fraction : fraction | 0x800000;
   const int e = (biased == 0 ? 1 : biased) - 150;
-  return e >= 0 ? m << e : m >> -e;
+  // A whole number below 2^47 has e between -23 and 23; the bounds only keep the shifts defined.
+  if (e >= 0) return e < 24 ? m << e : 0;
+  return -e < 24 ? m >> -e : 0;
 }
 
 }  // namespace

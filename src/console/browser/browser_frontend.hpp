@@ -23,8 +23,10 @@ class BrowserFrontend final : public Frontend {
   void show(const Screen& screen) override;
   InputReport take_keys(KeyQueue& keys) override;
   InputReport wait_for_input(KeyQueue& keys, Clock::time_point deadline) override;
-  // How long the batches may keep the browser from painting and hearing keys.
-  Clock::duration input_interval() const override { return std::chrono::milliseconds(30); }
+  // How long the batches may keep the browser from painting and hearing keys. A turn lets the
+  // browser paint a frame, several milliseconds of the page's one thread on a busy machine; every
+  // 50 ms it still paints 20 times a second and hears a key within a twentieth of one.
+  Clock::duration input_interval() const override { return std::chrono::milliseconds(50); }
   void sound_bell() override;
   // The page keeps the last picture so that it can still be saved; nothing else was changed.
   void restore() override {}

@@ -74,6 +74,15 @@ namespace tervanok {
 //   reasoning, what the exact arithmetic gives from such neighbours, an Insulated face's new
 //   value included, unless it is not finite. So a stepper checks the profile and a Fixed face's
 //   value once, and K at each step.
+// - And where moreover K <= 0.42 (the program's 0.4 among them): y >= (1 - 2K) t (1 - 2^-53), so
+//   2^24 B <= 2^-28 (1 + 2^-49) (4 + |16K - 3| / ((1 - 2K) (1 - 2^-53))) y < 2^-28 27.3 y (the
+//   factor grows with K from 3/16 on and is at most 7 below it). This kernel moves the 2^24 into
+//   the test: h1 = the exponent bits of f (1 - 2^-25) 2^-24 (exact), which is 2^-24 h0, and takes
+//   the node when fl(|d| + 2^-47 y) <= h1. Then |d| + 2^-47 y <= (1 + 2^-53) h1, and B < (27.3 /
+//   32) 2^-47 y, so |X - f| <= |d| + B < h1 when y > 0: 2^-53 h1 <= 2^-76 y (f <= 2y) is far
+//   below the (4.7 / 32) 2^-47 y to spare. When y = 0, B = 0 (B > 0 makes t > 0 or K (l + r) >
+//   0, and then y > 0) and X = y. y is never above the largest of l, t, r, so f is infinite only
+//   when y is not finite, and then d and the sum are NaN, which passes no test.
 //
 // Preconditions, checked before a kernel is used (plain_double_arithmetic): doubles and singles
 // round to nearest with ties to even, and subnormal operands and results are kept, not flushed to
@@ -132,8 +141,9 @@ struct WideProfile {
 using WideKernel = int (*)(const double* from, double* to, float* temp, float* next, float k,
                            std::uint8_t* redo);
 struct WideKernels {
-  WideKernel any;           // every profile and K
-  WideKernel non_negative;  // only profiles with no node below zero, and 0 <= K <= 1/2
+  WideKernel any;                   // every profile and K
+  WideKernel non_negative;          // only profiles with no node below zero, and 0 <= K <= 1/2
+  WideKernel non_negative_small_k;  // the same with 0 <= K <= 0.42
 };
 #if defined(__x86_64__) || defined(__i386__)
 WideKernels wide_kernels_avx2_fma();
@@ -177,8 +187,9 @@ class WideStepper {
     state.temp[LAST] = state.next_temp[LAST] = right;
     to[0] = left;
     to[LAST] = right;
-    const WideKernel kernel =
-        non_negative_ && k >= 0.0f && k <= 0.5f ? kernels_.non_negative : kernels_.any;
+    const WideKernel kernel = !(non_negative_ && k >= 0.0f && k <= 0.5f) ? kernels_.any
+                              : k <= 0.42f ? kernels_.non_negative_small_k
+                                           : kernels_.non_negative;
     std::array<std::uint8_t, NODE_COUNT> redo;
     const int redone = kernel(from, to, state.temp.data(), state.next_temp.data(), k, redo.data());
     for (int j = 0; j < redone; ++j) {

@@ -83,6 +83,22 @@ std::vector<Family> families() {
     fill(state, [&d](std::size_t) { return 100.0f * static_cast<float>(d.between(0, 9)); });
     return state;
   };
+  const auto midpoint_beside_tiny = [](bool non_negative) {
+    return [non_negative](Draw& d) {
+      RunState state = with_modes(0.125f, F, F);
+      const int exponent = d.between(-100, 100);
+      fill(state, [&d, exponent, non_negative](std::size_t i) {
+        if (i % 2 == 0) {
+          const float tiny = d.near(exponent - d.between(25, 70));
+          return non_negative ? std::fabs(tiny) : tiny;
+        }
+        // An odd significand m with 3m of 25 bits: 3m / 4 needs one bit more than a single.
+        const int m = 2 * d.between(0x400000, 0x555554) + 1;
+        return std::ldexp(static_cast<float>(m), exponent - 23);
+      });
+      return state;
+    };
+  };
   return {
       // The keyed schedules of the program: faces at 900 and 0, a cold wall, keyed digits.
       {"KeyedSchedules", 8, 12000, false,
@@ -105,18 +121,9 @@ std::vector<Family> families() {
       // With K = 1/8 a node t of 25 significant bits times 3/4 lies on a midpoint of singles;
       // neighbours 2^-25 to 2^-70 of it move the exact result off it by less than a double
       // resolves.
-      {"MidpointBesideTinyNeighbours", 20000, 1, true,
-       [](Draw& d) {
-         RunState state = with_modes(0.125f, F, F);
-         const int exponent = d.between(-100, 100);
-         fill(state, [&d, exponent](std::size_t i) {
-           if (i % 2 == 0) return d.near(exponent - d.between(25, 70));
-           // An odd significand m with 3m of 25 bits: 3m / 4 needs one bit more than a single.
-           const int m = 2 * d.between(0x400000, 0x555554) + 1;
-           return std::ldexp(static_cast<float>(m), exponent - 23);
-         });
-         return state;
-       }},
+      {"MidpointBesideTinyNeighbours", 20000, 1, true, midpoint_beside_tiny(false)},
+      // The same with no node below zero, where the bound takes y in place of the neighbours.
+      {"MidpointBesideTinyNonNegativeNeighbours", 20000, 1, true, midpoint_beside_tiny(true)},
       // With K = 1/4 and a cold node between two of one exponent, the result is (l + r) / 4,
       // a tie at the store whenever l + r is odd.
       {"TiesAtTheStore", 20000, 1, true,
@@ -242,6 +249,29 @@ std::vector<Family> families() {
          });
          return state;
        }},
+      // No node below zero, K = 0.4 or any K up to 0.42, and every third node t beside an l and
+      // an r chosen so that the exact result lies within about 2^-48 of it from a midpoint of
+      // singles: near enough that the double's own error can carry it across.
+      {"AHairFromAMidpoint", 20000, 1, true,
+       [](Draw& d) {
+         const float k = d.coin() ? 0.4f : std::fmin(d.diffusion_number(), 0.42f);
+         RunState state = with_modes(k, F, F);
+         for (std::size_t i = 1; i + 1 < NODE_COUNT; i += 3) {
+           const int exponent = d.between(-100, 100);
+           const float single = std::fabs(d.near(exponent));
+           const long double midpoint =
+               0.5L * (single + static_cast<long double>(std::nextafter(single, INFINITY)));
+           const float t = std::fmin(std::fabs(d.near(exponent)), single);
+           const long double wanted = (midpoint - (1.0L - 2.0L * k) * t) / k;
+           float l = static_cast<float>(wanted);
+           if (l > wanted) l = std::nextafter(l, 0.0f);
+           const float r = static_cast<float>(wanted - l);
+           state.temp[i - 1] = state.next_temp[i - 1] = l;
+           state.temp[i] = state.next_temp[i] = t;
+           state.temp[i + 1] = state.next_temp[i + 1] = r;
+         }
+         return state;
+       }},
       // Subnormals and zeros with no node below zero, stepped down to their last bits.
       {"NonNegativeSubnormals", 2000, 20, true,
        [](Draw& d) {
@@ -295,10 +325,14 @@ std::vector<Way> ways_here() {
 #if defined(__x86_64__) || defined(__i386__)
   if (kernel_is_available(CertifiedKernel::Avx2Fma)) {
     const WideKernels wide = wide_kernels_avx2_fma();
-    // As the program takes them, and with the kernel for any profile alone.
-    for (const auto& [name, kernels] :
-         {std::pair{"Avx2FmaWide", wide},
-          std::pair{"Avx2FmaWideAny", WideKernels{wide.any, wide.any}}}) {
+    // As the program takes them, with the kernel for any profile alone, and without the one
+    // for a small K.
+    const std::pair<const char*, WideKernels> wides[] = {
+        {"Avx2FmaWide", wide},
+        {"Avx2FmaWideAny", {wide.any, wide.any, wide.any}},
+        {"Avx2FmaWideNonNegative", {wide.any, wide.non_negative, wide.non_negative}},
+    };
+    for (const auto& [name, kernels] : wides) {
       ways.push_back({name, [kernels = kernels](const RunState& start) {
                         return Steps(
                             [stepper = WideStepper<Extended>(start, kernels)](
@@ -404,6 +438,7 @@ TEST(CertifiedStep, DoubleResultOfANonNegativeProfileStaysWithinItsBound) {
   using Hard = HardwareExtended;
   Draw draw(20261223);
   double worst = 0.0;
+  double worst_small_k = 0.0;
   for (int n = 0; n < 1000000; ++n) {
     const int exponent = draw.between(-140, 120);
     const float t = std::fabs(draw.near(exponent));
@@ -415,8 +450,8 @@ TEST(CertifiedStep, DoubleResultOfANonNegativeProfileStaysWithinItsBound) {
         l = std::fmin(l, t);
         r = static_cast<float>(2.0L * t - l + std::fabs(draw.near(exponent - draw.between(0, 40))));
         break;
-      case 1:  // small neighbours, K near 1/2: y far below t
-        k = 0.5f - std::ldexp(static_cast<float>(draw.between(0, 64)), -24);
+      case 1:  // small neighbours, K near 1/2 or 0.42: y far below t
+        k = (draw.coin() ? 0.5f : 0.42f) - std::ldexp(static_cast<float>(draw.between(0, 64)), -24);
         l = std::ldexp(l, -draw.between(10, 60));
         r = std::ldexp(r, -draw.between(10, 60));
         break;
@@ -435,8 +470,15 @@ TEST(CertifiedStep, DoubleResultOfANonNegativeProfileStaysWithinItsBound) {
     const long double error = std::fabs(x - static_cast<long double>(y));
     ASSERT_LE(error, bound) << "l " << l << " t " << t << " r " << r << " K " << k;
     if (bound > 0) worst = std::max(worst, static_cast<double>(error / bound));
+    // With K <= 0.42 the bound in y alone, B < (27.3 / 32) 2^-47 y.
+    if (k <= 0.42f && error > 0) {
+      ASSERT_LT(error, 27.3L / 32 * 0x1p-47L * y)
+          << "l " << l << " t " << t << " r " << r << " K " << k;
+      worst_small_k = std::max(worst_small_k, static_cast<double>(error / (0x1p-47L * y)));
+    }
   }
   RecordProperty("worst_error_over_bound", std::to_string(worst));
+  RecordProperty("worst_error_over_2^-47_y", std::to_string(worst_small_k));
 }
 #endif
 
@@ -450,9 +492,9 @@ int spoils(const double*, double* to, float* temp, float* next, float, std::uint
   return 0;
 }
 
-// Which of its kernels a stepper uses, seen by spoiling the other: a profile with no node below
-// zero and K <= 1/2 (every profile of the program) the one with the cheaper bound, any other
-// profile the one for any.
+// Which of its kernels a stepper uses, seen by spoiling the others: a profile with no node below
+// zero and K <= 0.42 (every profile of the program) the one with the cheapest bound, with K <= 1/2
+// the one with the cheaper bound, any other profile the one for any.
 TEST(CertifiedStep, EachProfileMeetsOnlyAKernelThatCoversIt) {
   if (!kernel_is_available(CertifiedKernel::Avx2Fma)) GTEST_SKIP() << "no AVX2 and FMA here";
   const WideKernels real = wide_kernels_avx2_fma();
@@ -463,32 +505,37 @@ TEST(CertifiedStep, EachProfileMeetsOnlyAKernelThatCoversIt) {
   };
   struct Case {
     const char* name;
-    bool non_negative;
+    WideKernels kernels;
     std::function<RunState()> start;
   };
+  const WideKernels small_k{spoils, spoils, real.non_negative_small_k};
+  const WideKernels non_negative{spoils, real.non_negative, spoils};
+  const WideKernels any{real.any, spoils, spoils};
   const Case cases[] = {
-      {"a cold wall beside a face at 900", true,
+      {"a cold wall beside a face at 900", small_k,
        [] {
          RunState state = with_modes(0.4f, F, I);
          state.temp[0] = state.next_temp[0] = 900.0f;
          return state;
        }},
+      {"digits, K = 0.42", small_k, [digits] { return digits(0.42f, I, F); }},
       // The NaNs that an infinity makes are redone, whatever their sign.
-      {"digits beside an infinity and a NaN, K = 1/2", true,
+      {"digits beside an infinity and a NaN, K = 1/2", non_negative,
        [digits] {
          RunState state = digits(0.5f, I, I);
          state.temp[30] = INFINITY;
          state.temp[60] = NAN;
          return state;
        }},
-      {"a node below zero", false,
+      {"digits, K just above 0.42", non_negative, [digits] { return digits(0.4200001f, F, I); }},
+      {"a node below zero", any,
        [digits] {
          RunState state = digits(0.4f, I, F);
          state.temp[50] = -1.0f;
          return state;
        }},
-      {"K above 1/2", false, [digits] { return digits(0.5000001f, I, I); }},
-      {"a Fixed face that takes a value below zero", false,
+      {"K above 1/2", any, [digits] { return digits(0.5000001f, I, I); }},
+      {"a Fixed face that takes a value below zero", any,
        [digits] {
          RunState state = digits(0.4f, I, F);
          state.next_temp[NODE_COUNT - 1] = -900.0f;
@@ -498,8 +545,7 @@ TEST(CertifiedStep, EachProfileMeetsOnlyAKernelThatCoversIt) {
   for (const Case& c : cases) {
     RunState wide = c.start();
     RunState exact = wide;
-    WideStepper<Extended> stepper(wide, c.non_negative ? WideKernels{spoils, real.non_negative}
-                                                       : WideKernels{real.any, spoils});
+    WideStepper<Extended> stepper(wide, c.kernels);
     for (int n = 0; n < 300; ++n) {
       stepper.advance(wide);
       advance_one_step_in<Extended>(exact);

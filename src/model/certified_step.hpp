@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -83,6 +84,13 @@ namespace tervanok {
 //   below the (4.7 / 32) 2^-47 y to spare. When y = 0, B = 0 (B > 0 makes t > 0 or K (l + r) >
 //   0, and then y > 0) and X = y. y is never above the largest of l, t, r, so f is infinite only
 //   when y is not finite, and then d and the sum are NaN, which passes no test.
+//
+// An Insulated face, t + ((i - t) 2) K with its inner neighbour i, is R for an interior node with
+// l = r = i, and its roundings in the order written (four, or three with a fused multiply-add)
+// stay within that node's B: |X - y| <= (2^-53 + 2^-64) (|t| + 6.01 |K| (|i| + |t|)) <= B with
+// A = 2 |i| + 2 |t|. So a stepper certifies it by the nearest single with the bound for any
+// profile, from l = r = i (its own roundings, a few on any path, take far less than the factor of
+// two).
 //
 // Preconditions, checked before a kernel is used (plain_double_arithmetic): doubles and singles
 // round to nearest with ties to even, and subnormal operands and results are kept, not flushed to
@@ -175,23 +183,26 @@ class WideStepper {
     constexpr std::size_t LAST = NODE_COUNT - 1;
     const double* from = profiles_[current_].nodes();
     double* to = profiles_[1 - current_].nodes();
-    // The faces first, while temp still holds the old profile. A Fixed face takes what next_temp
-    // holds, as the copy of the exact step does.
-    const float left = state.left_mode == SideMode::Insulated
-                           ? insulated_face_in<X>(state.temp[1], state.temp[0], k)
-                           : state.next_temp[0];
-    const float right = state.right_mode == SideMode::Insulated
-                            ? insulated_face_in<X>(state.temp[LAST - 1], state.temp[LAST], k)
-                            : state.next_temp[LAST];
+    // The left face before the interior and the right one after it, each from the old profile in
+    // doubles, so that neither holds up the steps behind it: the right face's inner neighbour is
+    // the last node that the step before stored, and the next step's first group reads the left
+    // face's new value across the store of the group beside it, which waits while that store is
+    // still on its way. A Fixed face takes what next_temp holds, as the copy of the exact step
+    // does.
+    const float left =
+        state.left_mode == SideMode::Insulated ? face(from[1], from[0], k) : state.next_temp[0];
     state.temp[0] = state.next_temp[0] = left;
-    state.temp[LAST] = state.next_temp[LAST] = right;
     to[0] = left;
-    to[LAST] = right;
     const WideKernel kernel = !(non_negative_ && k >= 0.0f && k <= 0.5f) ? kernels_.any
                               : k <= 0.42f ? kernels_.non_negative_small_k
                                            : kernels_.non_negative;
     std::array<std::uint8_t, NODE_COUNT> redo;
     const int redone = kernel(from, to, state.temp.data(), state.next_temp.data(), k, redo.data());
+    const float right = state.right_mode == SideMode::Insulated
+                            ? face(from[LAST - 1], from[LAST], k)
+                            : state.next_temp[LAST];
+    state.temp[LAST] = state.next_temp[LAST] = right;
+    to[LAST] = right;
     for (int j = 0; j < redone; ++j) {
       const std::size_t i = redo[static_cast<std::size_t>(j)];
       const float value =
@@ -207,6 +218,26 @@ class WideStepper {
   }
 
  private:
+  // An Insulated face's new value from its own and its inner neighbour's old ones: in doubles, in
+  // the order of the exact step, taken by the nearest single with the bound for any profile of an
+  // interior node whose neighbours are both the inner one; else in the exact arithmetic.
+  static float face(double inner, double self, float k) {
+    const double y = (inner - self) * 2.0 * k + self;
+    const double k_size = std::fabs(static_cast<double>(k));
+    const double e = 0x1p-25 * k_size * (2.0 * std::fabs(inner)) +
+                     ((0x1p-24 * k_size + 0x1p-27) * std::fabs(self) - 0x1p-1074);
+    const float single = static_cast<float>(y);
+    const double f = single;
+    std::uint64_t gap_bits = 0;
+    const double below = f * (1.0 - 0x1p-25);
+    std::memcpy(&gap_bits, &below, sizeof gap_bits);
+    gap_bits &= 0x7FF0000000000000u;
+    double half_gap = 0;
+    std::memcpy(&half_gap, &gap_bits, sizeof half_gap);
+    if (0x1p24 * std::fabs(y - f) + e < half_gap) return single;
+    return insulated_face_in<X>(static_cast<float>(inner), static_cast<float>(self), k);
+  }
+
   std::array<WideProfile, 2> profiles_{};
   WideKernels kernels_;
   std::size_t current_ = 0;

@@ -427,6 +427,15 @@ TEST(CertifiedStep, DoubleResultStaysWithinTheBound) {
       ASSERT_LE(error, bound) << "l " << l << " t " << t << " r " << r << " K " << k;
       if (bound > 0) worst = std::max(worst, static_cast<double>(error / bound));
     }
+    // An Insulated face with l as its inner neighbour, in its own order, within the bound of a
+    // node whose neighbours are both l.
+    const long double face_x = Hard::add(
+        Hard::multiply(Hard::twice(Hard::subtract(l, t)), static_cast<long double>(k)), t);
+    const double face_y = (static_cast<double>(l) - t) * 2.0 * static_cast<double>(k) + t;
+    const long double face_bound =
+        0x1p-52L * (std::fabs(t) + 4.0L * k * (2.0L * std::fabs(l) + 2.0L * std::fabs(t)));
+    ASSERT_LE(std::fabs(face_x - static_cast<long double>(face_y)), face_bound)
+        << "face: inner " << l << " t " << t << " K " << k;
   }
   RecordProperty("worst_error_over_bound", std::to_string(worst));
 }

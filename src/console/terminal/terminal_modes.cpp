@@ -108,8 +108,9 @@ void TerminalModes::take() {
 }
 
 bool TerminalModes::put_back_if_background() {
+  // Unknown, or no foreground at all (0), is no shell's: the terminal stays as it is.
   const pid_t foreground = ::tcgetpgrp(tty_);
-  if (foreground < 0 || foreground == ::getpgrp()) return false;
+  if (foreground <= 0 || foreground == ::getpgrp()) return false;
   put_back();
   return true;
 }

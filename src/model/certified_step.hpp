@@ -69,12 +69,12 @@ namespace tervanok {
 //   Otherwise l, t, r >= 0, r - 2t and l + (r - 2t) round to values >= -2t (rounding is monotone
 //   and -2t is representable), and y >= (1 - 2K) t >= 0. R >= 0 and t + 4KA = 4R + (16K - 3) t,
 //   so with R <= y + B, B <= 2^-52 (1 + 2^-49) (4y + |16K - 3| t). The kernel takes
-//   e = 2^-25 y + (2^-27 |16K - 3| t - 2^-1074), twice 2^24 times that before rounding, so
-//   e >= 2^24 B when B > 0 as before; when B = 0, y = 0 and e = -2^-1074. The next profile is
-//   again below zero nowhere: what this kernel certifies is >= 0, and so is, by the same
-//   reasoning, what the exact arithmetic gives from such neighbours, an Insulated face's new
-//   value included, unless it is not finite. So a stepper checks the profile and a Fixed face's
-//   value once, and K at each step.
+//   e = 2^-25 y + (2^-27 |16K - 3| t - 2^-1074), 2 / (1 + 2^-49) times 2^24 times that before
+//   rounding (three roundings), so e >= 2^24 B when B > 0 as before; when B = 0, y = 0 and e =
+//   -2^-1074. The next profile is again below zero nowhere: what this kernel certifies is >= 0, and
+//   so is, by the same reasoning, what the exact arithmetic gives from such neighbours, an
+//   Insulated face's new value included, unless it is not finite. So a stepper checks the profile
+//   and a Fixed face's value once, and K at each step.
 // - And where moreover K <= 0.42 (the program's 0.4 among them): y >= (1 - 2K) t (1 - 2^-53), so
 //   2^24 B <= 2^-28 (1 + 2^-49) (4 + |16K - 3| / ((1 - 2K) (1 - 2^-53))) y < 2^-28 27.3 y (the
 //   factor grows with K from 3/16 on and is at most 7 below it). This kernel moves the 2^24 into
@@ -82,8 +82,8 @@ namespace tervanok {
 //   the node when fl(|d| + 2^-47 y) <= h1. Then |d| + 2^-47 y <= (1 + 2^-53) h1, and B < (27.3 /
 //   32) 2^-47 y, so |X - f| <= |d| + B < h1 when y > 0: 2^-53 h1 <= 2^-76 y (f <= 2y) is far
 //   below the (4.7 / 32) 2^-47 y to spare. When y = 0, B = 0 (B > 0 makes t > 0 or K (l + r) >
-//   0, and then y > 0) and X = y. y is never above the largest of l, t, r, so f is infinite only
-//   when y is not finite, and then d and the sum are NaN, which passes no test.
+//   0, and then y > 0) and X = y. y exceeds the largest of l, t, r by at most B, so f is
+//   infinite only when y is not finite, and then d and the sum are NaN, which passes no test.
 //
 // An Insulated face, t + ((i - t) 2) K with its inner neighbour i, is R for an interior node with
 // l = r = i, and its roundings in the order written (four, or three with a fused multiply-add)

@@ -27,13 +27,11 @@ void certified(RunState& state, int steps) {
   for (int i = 0; i < steps; ++i) advance_one_step_certified_in<X>(state, kernel);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-template <class X>
+template <class X, WideKernels (*KERNELS)()>
 void wide(RunState& state, int steps) {
-  WideStepper<X> stepper(state, wide_kernels_avx2_fma());
+  WideStepper<X> stepper(state, KERNELS());
   for (int i = 0; i < steps; ++i) stepper.advance(state);
 }
-#endif
 
 Run if_available(CertifiedKernel kernel, Run run) {
   return kernel_is_available(kernel) && plain_double_arithmetic() ? run : nullptr;
@@ -50,8 +48,11 @@ const Path* all(int& count) {
      if_available(CertifiedKernel::Pairs, certified<HardwareExtended, CertifiedKernel::Pairs>)},
     {"x87+avx2",
      if_available(CertifiedKernel::Avx2Fma, certified<HardwareExtended, CertifiedKernel::Avx2Fma>)},
+    {"x87+pairswide",
+     if_available(CertifiedKernel::Pairs, wide<HardwareExtended, wide_kernels_pairs>)},
 #if defined(__x86_64__) || defined(__i386__)
-    {"x87+avx2wide", if_available(CertifiedKernel::Avx2Fma, wide<HardwareExtended>)},
+    {"x87+avx2wide",
+     if_available(CertifiedKernel::Avx2Fma, wide<HardwareExtended, wide_kernels_avx2_fma>)},
 #endif
 #endif
     {"soft", exact<SoftExtended>},
@@ -59,8 +60,11 @@ const Path* all(int& count) {
      if_available(CertifiedKernel::Pairs, certified<SoftExtended, CertifiedKernel::Pairs>)},
     {"soft+avx2",
      if_available(CertifiedKernel::Avx2Fma, certified<SoftExtended, CertifiedKernel::Avx2Fma>)},
+    {"soft+pairswide",
+     if_available(CertifiedKernel::Pairs, wide<SoftExtended, wide_kernels_pairs>)},
 #if defined(__x86_64__) || defined(__i386__)
-    {"soft+avx2wide", if_available(CertifiedKernel::Avx2Fma, wide<SoftExtended>)},
+    {"soft+avx2wide",
+     if_available(CertifiedKernel::Avx2Fma, wide<SoftExtended, wide_kernels_avx2_fma>)},
 #endif
   };
   count = static_cast<int>(std::size(paths));

@@ -127,6 +127,122 @@ int certify_interior_pairs(const float* temp, float* next, float k, std::uint8_t
   return redone;
 }
 
+namespace {
+
+// Which bound a wide kernel takes (see the argument in certified_step.hpp).
+enum class Bound { Any, NonNegative, NonNegativeSmallK };
+
+// A pair of doubles rounded to singles and widened back, exactly: the singles to store, and the
+// doubles the next step reads.
+struct Rounded {
+  TwoSingles single;
+  Doubles wide;
+};
+
+Rounded round_pair(Doubles y) {
+#if defined(__wasm_simd128__)
+  // Kept to one demote and one promote: clang would otherwise take the portable conversions apart
+  // lane by lane, as it does with a conversion of four.
+  const v128_t four = wasm_f32x4_demote_f64x2_zero(y);
+  return {__builtin_shufflevector(reinterpret_cast<Singles>(four), Singles{}, 0, 1),
+          reinterpret_cast<Doubles>(wasm_f64x2_promote_low_f32x4(four))};
+#else
+  const TwoSingles single = __builtin_convertvector(y, TwoSingles);
+  return {single, __builtin_convertvector(single, Doubles)};
+#endif
+}
+
+bool both_lanes(Lanes lanes) {
+#if defined(__wasm_simd128__)
+  return wasm_i64x2_all_true(lanes);
+#else
+  return (lanes[0] & lanes[1]) != 0;
+#endif
+}
+
+Doubles both(double value) { return Doubles{value, value}; }
+
+// The wide kernels in pairs of doubles, every operation rounded on its own (no fused
+// multiply-adds: the argument says why the bounds still hold).
+template <Bound BOUND>
+int certify_wide_pairs(const double* from, double* to, float* temp, float* next, float k,
+                       std::uint8_t* redo) {
+  const double k_wide = k;
+  const double k_size = k_wide < 0 ? -k_wide : k_wide;
+  const double k_excess = 16.0 * k_wide - 3.0;
+  const Doubles kv = both(k_wide);
+  // 2^24 times the bound, as in the AVX2 kernels; with the small K's bound the 2^24 is in the
+  // test's half gap instead.
+  const Doubles neighbour_bound = both(0x1p-25 * k_size);
+  const Doubles y_bound = both(BOUND == Bound::NonNegativeSmallK ? 0x1p-47 : 0x1p-25);
+  const Doubles t_bound =
+      both(BOUND == Bound::NonNegative ? 0x1p-27 * (k_excess < 0 ? -k_excess : k_excess)
+                                       : 0x1p-24 * k_size + 0x1p-27);
+  const Doubles less_tiny = both(-0x1p-1074);
+  const Doubles off_scale = both(0x1p24);
+  const Doubles below =
+      both(BOUND == Bound::NonNegativeSmallK ? (1.0 - 0x1p-25) * 0x1p-24 : 1.0 - 0x1p-25);
+  const Lanes exponent = {0x7FF0000000000000, 0x7FF0000000000000};
+  // One pair of nodes from the pairs of its left neighbours, itself and its right neighbours:
+  // its singles and doubles stored, and whether each is certified.
+  const auto pair = [&](Doubles l, Doubles t, Doubles r, std::size_t i) {
+    const Doubles y = t + (l + (r - (t + t))) * kv;
+    const Rounded rounded = round_pair(y);
+    std::memcpy(temp + i, &rounded.single, sizeof rounded.single);
+    std::memcpy(next + i, &rounded.single, sizeof rounded.single);
+    std::memcpy(to + i, &rounded.wide, sizeof rounded.wide);
+    const Doubles f = rounded.wide;
+    const Doubles off = magnitude(y - f);
+    const Doubles half_gap =
+        reinterpret_cast<Doubles>(reinterpret_cast<Lanes>(f * below) & exponent);
+    if constexpr (BOUND == Bound::NonNegativeSmallK) {
+      return static_cast<Lanes>(off + y * y_bound <= half_gap);
+    } else {
+      Doubles e;
+      if constexpr (BOUND == Bound::NonNegative) {
+        e = y * y_bound + (t * t_bound + less_tiny);
+      } else {
+        e = neighbour_bound * (magnitude(l) + magnitude(r)) + (magnitude(t) * t_bound + less_tiny);
+      }
+      return static_cast<Lanes>(off * off_scale + e < half_gap);
+    }
+  };
+  const auto load = [](const double* at) {
+    Doubles two;
+    std::memcpy(&two, at, sizeof two);
+    return two;
+  };
+  int redone = 0;
+  // Nodes 1 to 100 in 25 groups of two pairs; the pair that starts at a group's last node is the
+  // next group's left neighbours.
+  Doubles left = load(from);
+  for (std::size_t i = 1; i + 1 < NODE_COUNT; i += 4) {
+    const Doubles p1 = load(from + i);
+    const Doubles p2 = load(from + i + 1);
+    const Doubles p3 = load(from + i + 2);
+    const Doubles p4 = load(from + i + 3);
+    const Lanes near_low = pair(left, p1, p2, i);
+    const Lanes near_high = pair(p2, p3, p4, i + 2);
+    left = p4;
+    if (both_lanes(near_low & near_high)) [[likely]]
+      continue;
+    for (std::size_t lane = 0; lane < 2; ++lane) {
+      if (near_low[lane] == 0) redo[redone++] = static_cast<std::uint8_t>(i + lane);
+    }
+    for (std::size_t lane = 0; lane < 2; ++lane) {
+      if (near_high[lane] == 0) redo[redone++] = static_cast<std::uint8_t>(i + 2 + lane);
+    }
+  }
+  return redone;
+}
+
+}  // namespace
+
+WideKernels wide_kernels_pairs() {
+  return {certify_wide_pairs<Bound::Any>, certify_wide_pairs<Bound::NonNegative>,
+          certify_wide_pairs<Bound::NonNegativeSmallK>};
+}
+
 bool kernel_is_available(CertifiedKernel kernel) {
   switch (kernel) {
     case CertifiedKernel::Pairs:

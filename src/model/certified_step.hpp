@@ -17,7 +17,8 @@ namespace tervanok {
 // For an interior node with old temperatures l, t, r and diffusion number K (singles), the exact
 // step stores the single nearest to X, the value of t + (l + (r - 2t)) K with every operation
 // rounded to a 64-bit significand. The kernels compute the same expression in doubles (53 bits;
-// the last multiply and add may be one fused multiply-add, and so may r - 2t) and call it y.
+// in the AVX2 kernels the last multiply and add is one fused multiply-add, and so is r - 2t; in
+// the others each operation rounds on its own) and call it y.
 //
 // Bound. Let R be the value without any rounding and A = |l| + |r| + 2|t|. Every intermediate is a
 // multiple of 2^-298 (the singles are multiples of 2^-149), so none falls below the normal range
@@ -84,6 +85,18 @@ namespace tervanok {
 //   below the (4.7 / 32) 2^-47 y to spare. When y = 0, B = 0 (B > 0 makes t > 0 or K (l + r) >
 //   0, and then y > 0) and X = y. y exceeds the largest of l, t, r by at most B, so f is
 //   infinite only when y is not finite, and then d and the sum are NaN, which passes no test.
+// - The kernels in pairs of doubles have no fused multiply-add: every operation rounds on its own.
+//   y then takes exactly the four roundings counted in the bound (2t is exact). 2^24 |d| and
+//   2^-47 y are exact: d and y are zero or nonzero multiples of 2^-298 (rounding to 53 bits keeps
+//   a multiple of 2^-298), so neither scaling falls below the normal range; |d| is at most half a
+//   spacing of singles, below 2^104, so 2^24 |d| does not overflow; a value that is not finite
+//   stays so. So u, and the small K's sum |d| + 2^-47 y, are
+//   rounded once, as with the fused operation, and those tests hold word for word. Each e takes
+//   one rounding more on its longest path: four for the bound for any profile (the factor of |t|,
+//   its product, the 2^-1074 and the sum) and four for the non-negative one (the factor
+//   2^-27 |16K - 3|, its product, the 2^-1074 and the sum), so it loses at most a factor
+//   (1 - 2^-53)^4 of the two it has to spare; and when B = 0, every term but the 2^-1074 is zero
+//   and e is -2^-1074 exactly, as before.
 //
 // An Insulated face, t + ((i - t) 2) K with its inner neighbour i, is R for an interior node with
 // l = r = i, and its roundings in the order written (four, or three with a fused multiply-add)
@@ -153,6 +166,7 @@ struct WideKernels {
   WideKernel non_negative;          // only profiles with no node below zero, and 0 <= K <= 1/2
   WideKernel non_negative_small_k;  // the same with 0 <= K <= 0.42
 };
+WideKernels wide_kernels_pairs();  // in the compiler's portable pairs of doubles, everywhere
 #if defined(__x86_64__) || defined(__i386__)
 WideKernels wide_kernels_avx2_fma();
 #endif

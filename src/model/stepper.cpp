@@ -1,5 +1,5 @@
-// The program's way through the steps of a batch: the wide kernels where this machine has them,
-// else the program's single step.
+// The program's way through the steps of a batch: the wide kernels, in AVX2 where this machine has
+// it, else in pairs of doubles; the program's single step where neither may be used.
 #include "model/stepper.hpp"
 
 #include "model/conduction.hpp"
@@ -8,12 +8,16 @@ namespace tervanok {
 namespace {
 
 std::optional<WideKernels> choose_wide_kernels() {
+  if (!certified_step_allowed()) return std::nullopt;
 #if defined(__x86_64__) || defined(__i386__)
-  if (certified_step_allowed() && kernel_is_available(CertifiedKernel::Avx2Fma)) {
-    return wide_kernels_avx2_fma();
-  }
+  if (kernel_is_available(CertifiedKernel::Avx2Fma)) return wide_kernels_avx2_fma();
 #endif
+#if defined(TERVANOK_HARDWARE_EXTENDED) && !defined(TERVANOK_SOFT_EXTENDED)
+  // Without AVX2 the x87 step is the program's, as for the single step.
   return std::nullopt;
+#else
+  return wide_kernels_pairs();
+#endif
 }
 
 }  // namespace

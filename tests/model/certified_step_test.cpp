@@ -322,15 +322,18 @@ std::vector<Way> ways_here() {
            });
          }});
   }
+  std::vector<std::pair<std::string, WideKernels>> sets = {{"Pairs", wide_kernels_pairs()}};
 #if defined(__x86_64__) || defined(__i386__)
-  if (kernel_is_available(CertifiedKernel::Avx2Fma)) {
-    const WideKernels wide = wide_kernels_avx2_fma();
+  if (kernel_is_available(CertifiedKernel::Avx2Fma))
+    sets.emplace_back("Avx2Fma", wide_kernels_avx2_fma());
+#endif
+  for (const auto& [set, wide] : sets) {
     // As the program takes them, with the kernel for any profile alone, and without the one
     // for a small K.
-    const std::pair<const char*, WideKernels> wides[] = {
-        {"Avx2FmaWide", wide},
-        {"Avx2FmaWideAny", {wide.any, wide.any, wide.any}},
-        {"Avx2FmaWideNonNegative", {wide.any, wide.non_negative, wide.non_negative}},
+    const std::pair<std::string, WideKernels> wides[] = {
+        {set + "Wide", wide},
+        {set + "WideAny", {wide.any, wide.any, wide.any}},
+        {set + "WideNonNegative", {wide.any, wide.non_negative, wide.non_negative}},
     };
     for (const auto& [name, kernels] : wides) {
       ways.push_back({name, [kernels = kernels](const RunState& start) {
@@ -340,7 +343,6 @@ std::vector<Way> ways_here() {
                       }});
     }
   }
-#endif
   return ways;
 }
 
@@ -472,18 +474,22 @@ TEST(CertifiedStep, DoubleResultOfANonNegativeProfileStaysWithinItsBound) {
         Hard::add(t, Hard::multiply(Hard::add(l, Hard::subtract(r, Hard::twice(t))),
                                     static_cast<long double>(k)));
     const double curvature = static_cast<double>(l) + (static_cast<double>(r) - 2.0 * t);
-    const double y = std::fma(curvature, static_cast<double>(k), static_cast<double>(t));
-    ASSERT_GE(y, 0.0);
-    const long double bound =
-        0x1p-52L * (1.0L + 0x1p-49L) * (4.0L * y + std::fabs(16.0L * k - 3.0L) * t);
-    const long double error = std::fabs(x - static_cast<long double>(y));
-    ASSERT_LE(error, bound) << "l " << l << " t " << t << " r " << r << " K " << k;
-    if (bound > 0) worst = std::max(worst, static_cast<double>(error / bound));
-    // With K <= 0.42 the bound in y alone, B < (27.3 / 32) 2^-47 y.
-    if (k <= 0.42f && error > 0) {
-      ASSERT_LT(error, 27.3L / 32 * 0x1p-47L * y)
-          << "l " << l << " t " << t << " r " << r << " K " << k;
-      worst_small_k = std::max(worst_small_k, static_cast<double>(error / (0x1p-47L * y)));
+    // Fused as the AVX2 kernels compute it, and rounded twice as the pairs do.
+    const double fused = std::fma(curvature, static_cast<double>(k), static_cast<double>(t));
+    const double separate = t + curvature * k;
+    for (const double y : {fused, separate}) {
+      ASSERT_GE(y, 0.0);
+      const long double bound =
+          0x1p-52L * (1.0L + 0x1p-49L) * (4.0L * y + std::fabs(16.0L * k - 3.0L) * t);
+      const long double error = std::fabs(x - static_cast<long double>(y));
+      ASSERT_LE(error, bound) << "l " << l << " t " << t << " r " << r << " K " << k;
+      if (bound > 0) worst = std::max(worst, static_cast<double>(error / bound));
+      // With K <= 0.42 the bound in y alone, B < (27.3 / 32) 2^-47 y.
+      if (k <= 0.42f && error > 0) {
+        ASSERT_LT(error, 27.3L / 32 * 0x1p-47L * y)
+            << "l " << l << " t " << t << " r " << r << " K " << k;
+        worst_small_k = std::max(worst_small_k, static_cast<double>(error / (0x1p-47L * y)));
+      }
     }
   }
   RecordProperty("worst_error_over_bound", std::to_string(worst));
@@ -491,7 +497,6 @@ TEST(CertifiedStep, DoubleResultOfANonNegativeProfileStaysWithinItsBound) {
 }
 #endif
 
-#if defined(__x86_64__) || defined(__i386__)
 // A kernel that must never be called: it stores nonsense and says that it proved it.
 int spoils(const double*, double* to, float* temp, float* next, float, std::uint8_t*) {
   for (std::size_t i = 1; i + 1 < NODE_COUNT; ++i) {
@@ -504,9 +509,7 @@ int spoils(const double*, double* to, float* temp, float* next, float, std::uint
 // Which of its kernels a stepper uses, seen by spoiling the others: a profile with no node below
 // zero and K <= 0.42 (every profile of the program) the one with the cheapest bound, with K <= 1/2
 // the one with the cheaper bound, any other profile the one for any.
-TEST(CertifiedStep, EachProfileMeetsOnlyAKernelThatCoversIt) {
-  if (!kernel_is_available(CertifiedKernel::Avx2Fma)) GTEST_SKIP() << "no AVX2 and FMA here";
-  const WideKernels real = wide_kernels_avx2_fma();
+void meets_only_kernels_that_cover_it(const WideKernels& real) {
   const auto digits = [](float k, SideMode left, SideMode right) {
     RunState state = with_modes(k, left, right);
     fill(state, [](std::size_t i) { return 100.0f * static_cast<float>((i * 7) % 10); });
@@ -563,7 +566,18 @@ TEST(CertifiedStep, EachProfileMeetsOnlyAKernelThatCoversIt) {
     }
   }
 }
+
+TEST(CertifiedStep, EachProfileMeetsOnlyAKernelThatCoversIt) {
+  std::vector<std::pair<const char*, WideKernels>> sets = {{"pairs", wide_kernels_pairs()}};
+#if defined(__x86_64__) || defined(__i386__)
+  if (kernel_is_available(CertifiedKernel::Avx2Fma))
+    sets.emplace_back("AVX2", wide_kernels_avx2_fma());
 #endif
+  for (const auto& [name, real] : sets) {
+    SCOPED_TRACE(name);
+    meets_only_kernels_that_cover_it(real);
+  }
+}
 
 }  // namespace
 }  // namespace tervanok

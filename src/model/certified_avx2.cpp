@@ -55,32 +55,20 @@ __attribute__((target("avx2,fma"))) int certify_interior_avx2_fma(const float* t
 
 namespace {
 
-// Which bound a wide kernel takes (see certified_step.hpp).
-enum class Bound { Any, NonNegative, NonNegativeSmallK };
-
-template <Bound BOUND>
+template <WideBound BOUND>
 __attribute__((target("avx2,fma"))) int certify_wide(const double* from, double* to, float* temp,
                                                      float* next, float k, std::uint8_t* redo) {
-  const double k_wide = k;
-  const double k_size = k_wide < 0 ? -k_wide : k_wide;
-  const double k_excess = 16.0 * k_wide - 3.0;
-  const __m256d kv = _mm256_set1_pd(k_wide);
+  const WideFactors factors = wide_factors(BOUND, k);
+  const __m256d kv = _mm256_set1_pd(static_cast<double>(k));
   const __m256d minus_two = _mm256_set1_pd(-2.0);
   const __m256d all_but_sign = _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX));
-  // The bound's factors, 2^24 times the bound: for any profile
-  // e = 2^-25 |K| (|l| + |r|) + ((2^-24 |K| + 2^-27) |t| - 2^-1074), for one with no node below
-  // zero e = 2^-25 y + (2^-27 |16K - 3| t - 2^-1074), and with K <= 0.42 too, 2^-23 y.
-  const __m256d neighbour_bound = _mm256_set1_pd(0x1p-25 * k_size);
-  const __m256d y_bound = _mm256_set1_pd(BOUND == Bound::NonNegativeSmallK ? 0x1p-47 : 0x1p-25);
-  const __m256d t_bound =
-      _mm256_set1_pd(BOUND == Bound::NonNegative ? 0x1p-27 * (k_excess < 0 ? -k_excess : k_excess)
-                                                 : 0x1p-24 * k_size + 0x1p-27);
-  const __m256d less_tiny = _mm256_set1_pd(-0x1p-1074);
-  // The test: fl(2^24 |y - f| + e) < the exponent of f (1 - 2^-25); with the small K's bound,
-  // fl(|y - f| + 2^-47 y) <= the exponent of f (1 - 2^-25) 2^-24.
-  const __m256d off_scale = _mm256_set1_pd(0x1p24);
-  const __m256d below =
-      _mm256_set1_pd(BOUND == Bound::NonNegativeSmallK ? (1.0 - 0x1p-25) * 0x1p-24 : 1.0 - 0x1p-25);
+  const __m256d neighbour_bound = _mm256_set1_pd(factors.neighbours);
+  const __m256d y_bound = _mm256_set1_pd(factors.y_share);
+  const __m256d t_bound = _mm256_set1_pd(factors.t_share);
+  const __m256d less_tiny = _mm256_set1_pd(factors.tiny);
+  // The test (see wide_factors).
+  const __m256d off_scale = _mm256_set1_pd(factors.off_scale);
+  const __m256d below = _mm256_set1_pd(factors.below);
   const __m256d exponent = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000));
   int redone = 0;
   // Nodes 1 to 100 in 25 groups; the last reads node 101 as its right neighbour.
@@ -97,11 +85,11 @@ __attribute__((target("avx2,fma"))) int certify_wide(const double* from, double*
     const __m256d off = _mm256_and_pd(_mm256_sub_pd(y, f), all_but_sign);
     const __m256d half_gap = _mm256_and_pd(_mm256_mul_pd(f, below), exponent);
     __m256d near;
-    if constexpr (BOUND == Bound::NonNegativeSmallK) {
+    if constexpr (BOUND == WideBound::NonNegativeSmallK) {
       near = _mm256_cmp_pd(_mm256_fmadd_pd(y, y_bound, off), half_gap, _CMP_LE_OQ);
     } else {
       __m256d e;
-      if constexpr (BOUND == Bound::NonNegative) {
+      if constexpr (BOUND == WideBound::NonNegative) {
         e = _mm256_fmadd_pd(y, y_bound, _mm256_fmadd_pd(t, t_bound, less_tiny));
       } else {
         const __m256d neighbours =
@@ -125,8 +113,8 @@ __attribute__((target("avx2,fma"))) int certify_wide(const double* from, double*
 }  // namespace
 
 WideKernels wide_kernels_avx2_fma() {
-  return {certify_wide<Bound::Any>, certify_wide<Bound::NonNegative>,
-          certify_wide<Bound::NonNegativeSmallK>};
+  return {certify_wide<WideBound::Any>, certify_wide<WideBound::NonNegative>,
+          certify_wide<WideBound::NonNegativeSmallK>};
 }
 
 #endif

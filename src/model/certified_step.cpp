@@ -129,9 +129,6 @@ int certify_interior_pairs(const float* temp, float* next, float k, std::uint8_t
 
 namespace {
 
-// Which bound a wide kernel takes (see the argument in certified_step.hpp).
-enum class Bound { Any, NonNegative, NonNegativeSmallK };
-
 // A pair of doubles rounded to singles and widened back, exactly: the singles to store, and the
 // doubles the next step reads.
 struct Rounded {
@@ -164,24 +161,19 @@ Doubles both(double value) { return Doubles{value, value}; }
 
 // The wide kernels in pairs of doubles, every operation rounded on its own (no fused
 // multiply-adds: the argument says why the bounds still hold).
-template <Bound BOUND>
+template <WideBound BOUND>
 int certify_wide_pairs(const double* from, double* to, float* temp, float* next, float k,
                        std::uint8_t* redo) {
-  const double k_wide = k;
-  const double k_size = k_wide < 0 ? -k_wide : k_wide;
-  const double k_excess = 16.0 * k_wide - 3.0;
-  const Doubles kv = both(k_wide);
+  const WideFactors factors = wide_factors(BOUND, k);
+  const Doubles kv = both(static_cast<double>(k));
   // 2^24 times the bound, as in the AVX2 kernels; with the small K's bound the 2^24 is in the
   // test's half gap instead.
-  const Doubles neighbour_bound = both(0x1p-25 * k_size);
-  const Doubles y_bound = both(BOUND == Bound::NonNegativeSmallK ? 0x1p-47 : 0x1p-25);
-  const Doubles t_bound =
-      both(BOUND == Bound::NonNegative ? 0x1p-27 * (k_excess < 0 ? -k_excess : k_excess)
-                                       : 0x1p-24 * k_size + 0x1p-27);
-  const Doubles less_tiny = both(-0x1p-1074);
-  const Doubles off_scale = both(0x1p24);
-  const Doubles below =
-      both(BOUND == Bound::NonNegativeSmallK ? (1.0 - 0x1p-25) * 0x1p-24 : 1.0 - 0x1p-25);
+  const Doubles neighbour_bound = both(factors.neighbours);
+  const Doubles y_bound = both(factors.y_share);
+  const Doubles t_bound = both(factors.t_share);
+  const Doubles less_tiny = both(factors.tiny);
+  const Doubles off_scale = both(factors.off_scale);
+  const Doubles below = both(factors.below);
   const Lanes exponent = {0x7FF0000000000000, 0x7FF0000000000000};
   // One pair of nodes from the pairs of its left neighbours, itself and its right neighbours:
   // its singles and doubles stored, and whether each is certified.
@@ -195,11 +187,11 @@ int certify_wide_pairs(const double* from, double* to, float* temp, float* next,
     const Doubles off = magnitude(y - f);
     const Doubles half_gap =
         reinterpret_cast<Doubles>(reinterpret_cast<Lanes>(f * below) & exponent);
-    if constexpr (BOUND == Bound::NonNegativeSmallK) {
+    if constexpr (BOUND == WideBound::NonNegativeSmallK) {
       return static_cast<Lanes>(off + y * y_bound <= half_gap);
     } else {
       Doubles e;
-      if constexpr (BOUND == Bound::NonNegative) {
+      if constexpr (BOUND == WideBound::NonNegative) {
         e = y * y_bound + (t * t_bound + less_tiny);
       } else {
         e = neighbour_bound * (magnitude(l) + magnitude(r)) + (magnitude(t) * t_bound + less_tiny);
@@ -239,8 +231,8 @@ int certify_wide_pairs(const double* from, double* to, float* temp, float* next,
 }  // namespace
 
 WideKernels wide_kernels_pairs() {
-  return {certify_wide_pairs<Bound::Any>, certify_wide_pairs<Bound::NonNegative>,
-          certify_wide_pairs<Bound::NonNegativeSmallK>};
+  return {certify_wide_pairs<WideBound::Any>, certify_wide_pairs<WideBound::NonNegative>,
+          certify_wide_pairs<WideBound::NonNegativeSmallK>};
 }
 
 bool kernel_is_available(CertifiedKernel kernel) {

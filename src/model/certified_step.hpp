@@ -155,6 +155,40 @@ struct WideProfile {
   double* nodes() { return slots.data() + 3; }
 };
 
+// The bounds of the wide kernels: for any profile and K; for a profile with no node below zero
+// and 0 <= K <= 1/2; and for one with K <= 0.42 too.
+enum class WideBound { Any, NonNegative, NonNegativeSmallK };
+
+// A wide kernel's factors for K, as the argument above gives them, in one place for every kernel.
+// e = neighbours (|l| + |r|) + y_share y + (t_share |t| + tiny), 2^24 times the bound (where no
+// node is below zero, t for |t| and no neighbours' term), and a node is taken when fl(off_scale |y
+// - f| + e) < the exponent bits of f below. With the small K's bound the 2^24 is in the half gap
+// instead: taken when fl(|y - f| + y_share y) <= the exponent bits of f below.
+struct WideFactors {
+  double neighbours;
+  double y_share;
+  double t_share;
+  double tiny;
+  double off_scale;
+  double below;
+};
+
+inline WideFactors wide_factors(WideBound bound, float k) {
+  const double k_wide = k;
+  const double k_size = k_wide < 0 ? -k_wide : k_wide;
+  const double k_excess = 16.0 * k_wide - 3.0;
+  WideFactors factors{};
+  factors.neighbours = 0x1p-25 * k_size;
+  factors.y_share = bound == WideBound::NonNegativeSmallK ? 0x1p-47 : 0x1p-25;
+  factors.t_share = bound == WideBound::NonNegative
+                        ? 0x1p-27 * (k_excess < 0 ? -k_excess : k_excess)
+                        : 0x1p-24 * k_size + 0x1p-27;
+  factors.tiny = -0x1p-1074;
+  factors.off_scale = 0x1p24;
+  factors.below = bound == WideBound::NonNegativeSmallK ? (1.0 - 0x1p-25) * 0x1p-24 : 1.0 - 0x1p-25;
+  return factors;
+}
+
 // The kernels that step one profile in doubles to the next, certified by the nearest single: for
 // each interior node 1 to 100 its single into temp and next and its double into to, and the index
 // of each node they could not certify (whose values there are to be redone) into redo. They read

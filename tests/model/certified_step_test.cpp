@@ -389,6 +389,19 @@ TEST(CertifiedStep, GivesTheExactStateOnEveryFamily) {
 }
 
 #if defined(TERVANOK_HARDWARE_EXTENDED)
+// A node's value in the x87 before the store, X of the argument: every operation rounded to a
+// 64-bit significand.
+long double x87_value(float l, float t, float r, float k) {
+  using Hard = HardwareExtended;
+  return Hard::add(t, Hard::multiply(Hard::add(l, Hard::subtract(r, Hard::twice(t))),
+                                     static_cast<long double>(k)));
+}
+
+// l + (r - 2t) in doubles, as every kernel computes it.
+double double_curvature(float l, float t, float r) {
+  return static_cast<double>(l) + (static_cast<double>(r) - 2.0 * t);
+}
+
 // The bound of the argument, |X - y| <= 2^-52 (|t| + 4 |K| (|l| + |r| + 2 |t|)), measured on
 // triples made to make the double's errors large: neighbours that cancel, exponents far apart,
 // results near zero. X is the x87's value before the store, y the double one both ways the
@@ -416,10 +429,8 @@ TEST(CertifiedStep, DoubleResultStaysWithinTheBound) {
         break;
     }
     if (!std::isfinite(r) || !std::isfinite(l)) continue;
-    const long double x =
-        Hard::add(t, Hard::multiply(Hard::add(l, Hard::subtract(r, Hard::twice(t))),
-                                    static_cast<long double>(k)));
-    const double curvature = static_cast<double>(l) + (static_cast<double>(r) - 2.0 * t);
+    const long double x = x87_value(l, t, r, k);
+    const double curvature = double_curvature(l, t, r);
     const double separate = t + curvature * k;
     const double fused = std::fma(curvature, static_cast<double>(k), static_cast<double>(t));
     const long double a = std::fabs(l) + std::fabs(r) + 2.0L * std::fabs(t);
@@ -446,7 +457,6 @@ TEST(CertifiedStep, DoubleResultStaysWithinTheBound) {
 // kernels take for them: |X - y| <= 2^-52 (1 + 2^-49) (4y + |16K - 3| t). Its hardest triples have
 // a large t beside small neighbours with K near 1/2, where y is small and t counts alone.
 TEST(CertifiedStep, DoubleResultOfANonNegativeProfileStaysWithinItsBound) {
-  using Hard = HardwareExtended;
   Draw draw(20261223);
   double worst = 0.0;
   double worst_small_k = 0.0;
@@ -470,10 +480,8 @@ TEST(CertifiedStep, DoubleResultOfANonNegativeProfileStaysWithinItsBound) {
         break;
     }
     if (!std::isfinite(r) || !std::isfinite(l)) continue;
-    const long double x =
-        Hard::add(t, Hard::multiply(Hard::add(l, Hard::subtract(r, Hard::twice(t))),
-                                    static_cast<long double>(k)));
-    const double curvature = static_cast<double>(l) + (static_cast<double>(r) - 2.0 * t);
+    const long double x = x87_value(l, t, r, k);
+    const double curvature = double_curvature(l, t, r);
     // Fused as the AVX2 kernels compute it, and rounded twice as the pairs do.
     const double fused = std::fma(curvature, static_cast<double>(k), static_cast<double>(t));
     const double separate = t + curvature * k;

@@ -506,16 +506,45 @@ TEST(TerminalSignals, ASecondEndSignalWaitsForThePutBackOfAStalledTerminal) {
   });
 }
 
-TEST(TerminalSignals, ContinuedInTheBackgroundTheProgramLeavesTheShellItsTerminal) {
-  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-  std::vector<Phase> cases = {Phase::Questions, Phase::Batches, Phase::Questions, Phase::Batches};
+// Four sessions under a job-control shell at once, in the side questions and in the batches
+// twice each, each brought to its phase before `body` gets it with the program's pid.
+template <class Body>
+void in_job_control_sessions(const std::string& name, Body body) {
+  const std::vector<Phase> cases = {Phase::Questions, Phase::Batches, Phase::Questions,
+                                    Phase::Batches};
   in_parallel(cases.size(), [&](std::size_t i) {
     SCOPED_TRACE(std::string("during ") + phase_name(cases[i]));
-    SessionSetup setup = setup_for(cases[i], "background-" + std::to_string(i));
+    SessionSetup setup = setup_for(cases[i], name + "-" + std::to_string(i));
     setup.job_control = true;
     const Session session(setup);
     ASSERT_TRUE(reach(session, cases[i]));
-    const int pid = session.program_pid();
+    body(session, session.program_pid(), cases[i], static_cast<unsigned>(i));
+  });
+}
+
+// The shell's terminal as it was before the program: its settings, the main screen, the cursor.
+void expect_the_shells_terminal(const Session& session) {
+  EXPECT_EQ(session.value("#{alternate_on}"), "0");
+  EXPECT_EQ(session.value("#{cursor_flag}"), "1");
+  EXPECT_EQ(output_of("stty -a -F " + quoted(session.value("#{pane_tty}"))),
+            session.modes_before());
+}
+
+// The fg gives the program the terminal again; a SIGTERM then ends it with the terminal put back.
+void expect_the_fg_takes_it_and_an_end_puts_it_back(const Session& session, int pid) {
+  session.resume();
+  EXPECT_TRUE(wait_for([&] {
+    return session.value("#{alternate_on}") == "1" && session.value("#{cursor_flag}") == "0";
+  })) << session.shown();
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(wait_for([&] { return session.ended(); })) << session.shown();
+  EXPECT_EQ(session.status(), std::to_string(128 + SIGTERM));
+  session.expect_terminal_put_back();
+}
+
+TEST(TerminalSignals, ContinuedInTheBackgroundTheProgramLeavesTheShellItsTerminal) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  in_job_control_sessions("background", [](const Session& session, int pid, Phase phase, unsigned) {
     ASSERT_EQ(::kill(pid, SIGTSTP), 0);
     ASSERT_TRUE(wait_for([&] { return session.suspended(); })) << session.shown();
     // Continued from outside while the shell has the terminal: the program runs on in the
@@ -524,20 +553,9 @@ TEST(TerminalSignals, ContinuedInTheBackgroundTheProgramLeavesTheShellItsTermina
     ASSERT_EQ(::kill(pid, SIGCONT), 0);
     std::this_thread::sleep_for(300ms);
     EXPECT_FALSE(process_ended(pid)) << session.shown();
-    EXPECT_EQ(session.value("#{alternate_on}"), "0");
-    EXPECT_EQ(session.value("#{cursor_flag}"), "1");
-    EXPECT_EQ(output_of("stty -a -F " + quoted(session.value("#{pane_tty}"))),
-              session.modes_before());
-    if (cases[i] == Phase::Questions) expect_idle(pid);
-    // The fg gives it the terminal again.
-    session.resume();
-    EXPECT_TRUE(wait_for([&] {
-      return session.value("#{alternate_on}") == "1" && session.value("#{cursor_flag}") == "0";
-    })) << session.shown();
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    ASSERT_TRUE(wait_for([&] { return session.ended(); })) << session.shown();
-    EXPECT_EQ(session.status(), std::to_string(128 + SIGTERM));
-    session.expect_terminal_put_back();
+    expect_the_shells_terminal(session);
+    if (phase == Phase::Questions) expect_idle(pid);
+    expect_the_fg_takes_it_and_an_end_puts_it_back(session, pid);
   });
 }
 
@@ -546,15 +564,8 @@ TEST(TerminalSignals, ContinuedInTheBackgroundTheProgramLeavesTheShellItsTermina
 // background meanwhile, and the fg gives the program the terminal again.
 TEST(TerminalSignals, AStormOfStopsAndContinuesLeavesTheShellItsTerminalUntilTheFg) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-  std::vector<Phase> cases = {Phase::Questions, Phase::Batches, Phase::Questions, Phase::Batches};
-  in_parallel(cases.size(), [&](std::size_t i) {
-    SCOPED_TRACE(std::string("during ") + phase_name(cases[i]));
-    SessionSetup setup = setup_for(cases[i], "storm-" + std::to_string(i));
-    setup.job_control = true;
-    const Session session(setup);
-    ASSERT_TRUE(reach(session, cases[i]));
-    const int pid = session.program_pid();
-    std::mt19937 random(static_cast<unsigned>(i));
+  in_job_control_sessions("storm", [](const Session& session, int pid, Phase, unsigned seed) {
+    std::mt19937 random(seed);
     for (int signal = 0; signal < 100; ++signal) {
       ::kill(pid, random() % 2 == 0 ? SIGTSTP : SIGCONT);
       if (random() % 4 == 0) std::this_thread::sleep_for(std::chrono::microseconds(random() % 500));
@@ -563,18 +574,8 @@ TEST(TerminalSignals, AStormOfStopsAndContinuesLeavesTheShellItsTerminalUntilThe
     ASSERT_TRUE(wait_for([&] { return process_state(pid) == "T" && session.suspended(); }))
         << "state " << process_state(pid) << "\n"
         << session.shown();
-    EXPECT_EQ(session.value("#{alternate_on}"), "0");
-    EXPECT_EQ(session.value("#{cursor_flag}"), "1");
-    EXPECT_EQ(output_of("stty -a -F " + quoted(session.value("#{pane_tty}"))),
-              session.modes_before());
-    session.resume();
-    EXPECT_TRUE(wait_for([&] {
-      return session.value("#{alternate_on}") == "1" && session.value("#{cursor_flag}") == "0";
-    })) << session.shown();
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    ASSERT_TRUE(wait_for([&] { return session.ended(); })) << session.shown();
-    EXPECT_EQ(session.status(), std::to_string(128 + SIGTERM));
-    session.expect_terminal_put_back();
+    expect_the_shells_terminal(session);
+    expect_the_fg_takes_it_and_an_end_puts_it_back(session, pid);
   });
 }
 

@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/clock.hpp"
 #include "console/keyboard.hpp"
 #include "console/screen.hpp"
 
 namespace tervanok {
-
-using Clock = std::chrono::steady_clock;
 
 // What the program hands a front end as it starts it.
 struct FrontendStart {

@@ -78,8 +78,8 @@ void BrowserFrontend::show(const Screen& screen) {
       put_rgba(&colours[attribute * 4],
                CONSOLE_RGB[static_cast<std::size_t>(screen.palette(static_cast<int>(attribute)))]);
     }
-    rgba_.resize(static_cast<std::size_t>(width * height) * 4);
-    std::uint8_t* at = rgba_.data();
+    std::uint8_t* const rgba = canvas_bytes(static_cast<std::size_t>(width * height) * 4);
+    std::uint8_t* at = rgba;
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x, at += 4) {
         std::memcpy(at, &colours[static_cast<std::size_t>(screen.pixel(x, y) & 3) * 4], 4);
@@ -89,15 +89,23 @@ void BrowserFrontend::show(const Screen& screen) {
     const Image image = render_screen(screen);
     width = image.width;
     height = image.height;
-    rgba_.resize(image.rgb.size() * 4);
-    std::uint8_t* at = rgba_.data();
+    std::uint8_t* at = canvas_bytes(image.rgb.size() * 4);
     for (const std::uint32_t rgb : image.rgb) {
       put_rgba(at, rgb);
       at += 4;
     }
   }
-  page_show(rgba_.data(), width, height,
+  page_show(rgba_.get(), width, height,
             static_cast<int>(CONSOLE_RGB[static_cast<std::size_t>(screen.border())]));
+}
+
+std::uint8_t* BrowserFrontend::canvas_bytes(std::size_t size) {
+  // Every byte is written before the page sees it, so a larger buffer is not cleared first.
+  if (size > rgba_size_) {
+    rgba_.reset(new std::uint8_t[size]);
+    rgba_size_ = size;
+  }
+  return rgba_.get();
 }
 
 void BrowserFrontend::move_page_keys(KeyQueue& keys) {
@@ -113,6 +121,7 @@ InputReport BrowserFrontend::take_keys(KeyQueue& keys) {
   if (Clock::now() - last_turn_ >= TURN_INTERVAL) {
     page_turn();
     last_turn_ = Clock::now();
+    page_has_run_ = true;
   }
   move_page_keys(keys);
   return {};
@@ -132,6 +141,7 @@ InputReport BrowserFrontend::wait_for_input(KeyQueue& keys, Clock::time_point de
     }
     emscripten_sleep(static_cast<unsigned>(slice_ms));
     last_turn_ = Clock::now();
+    page_has_run_ = true;
   }
 }
 
@@ -150,7 +160,13 @@ HoldChoice BrowserFrontend::hold(std::string_view line) {
   return HoldChoice::Again;
 }
 
-int BrowserFrontend::asked_pace() { return page_asked_pace(); }
+int BrowserFrontend::asked_pace() {
+  // The speed control and the pause button are heard only while the browser runs, in a turn or a
+  // sleep, so the page is asked once after each: the batches ask far more often than that.
+  if (!page_has_run_) return PACE_UNCHANGED;
+  page_has_run_ = false;
+  return page_asked_pace();
+}
 
 }  // namespace tervanok
 

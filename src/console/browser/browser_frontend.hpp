@@ -1,10 +1,11 @@
 // The browser's front end: the screen on the page's canvas, keys from its keyboard events.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/frontend.hpp"
 
@@ -36,10 +37,17 @@ class BrowserFrontend final : public Frontend {
 
  private:
   void move_page_keys(KeyQueue& keys);
+  // The canvas's bytes of a picture of `size` bytes, as the program's memory holds them for the
+  // page.
+  std::uint8_t* canvas_bytes(std::size_t size);
 
   std::uint64_t shown_revision_ = ~std::uint64_t{0};
   Clock::time_point last_turn_{};
-  std::vector<std::uint8_t> rgba_;
+  // Whether the page's script may have run since the pace was last asked for; before the first
+  // ask it may have, while the program loaded.
+  bool page_has_run_ = true;
+  std::unique_ptr<std::uint8_t[]> rgba_;
+  std::size_t rgba_size_ = 0;
 };
 
 }  // namespace tervanok

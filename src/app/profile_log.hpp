@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "state/run_state.hpp"
@@ -15,5 +16,9 @@ std::string profile_log_header();
 // reads back as the same single.
 std::string profile_log_row(int batch, long steps, const RunState& state);
 std::string profile_log_row(int batch, long steps, const std::array<float, NODE_COUNT>& temp);
+
+// Takes a row as its numbers, to be written as profile_log_row writes them when it is asked for.
+using ProfileRowKeeper =
+    std::function<void(int batch, long steps, const std::array<float, NODE_COUNT>& temp)>;
 
 }  // namespace tervanok

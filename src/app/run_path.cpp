@@ -52,6 +52,7 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
                                                                : options.profile;
         });
         watch.tell_sweep_node(setup.sweep_node);
+        watch.keep_rows_with(setup.keep_row);
       } else {
         console->type_ahead(again);
       }

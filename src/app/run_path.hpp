@@ -12,6 +12,7 @@
 
 #include "analysis/run_record.hpp"
 #include "app/options.hpp"
+#include "app/profile_log.hpp"
 #include "console/frontend.hpp"
 #include "console/key_record.hpp"
 #include "console/program_end.hpp"
@@ -29,6 +30,9 @@ struct RunSetup {
   std::chrono::milliseconds fatal_pause{0};
   // Takes each row of the profile log as it is known; empty for no log.
   std::function<void(std::string_view)> write_row;
+  // Takes each row of the profile log as its numbers (a log that is written out only when it is
+  // asked for: the page's); empty for none.
+  ProfileRowKeeper keep_row;
   // Keeps every trace, for what is made of the run afterwards; null for nothing.
   RunRecord* record = nullptr;
   // Asked as the sweep starts for the digits to type into it, where the options give no profile

@@ -42,6 +42,7 @@ void RunWatch::profile_entered(const RunState& state) {
   progress_.steps = 0;
   changed();
   if (write_row_) write_row_(profile_log_row(0, 0, state));
+  if (keep_row_) keep_row_(0, 0, state.temp);
   if (record_) record_trace(*record_, 0, 0, state);
 }
 
@@ -50,6 +51,7 @@ void RunWatch::batch_traced(int batch, long steps, const RunState& state) {
   progress_.steps = steps;
   changed();
   if (write_row_) write_row_(profile_log_row(batch, steps, state));
+  if (keep_row_) keep_row_(batch, steps, state.temp);
   if (record_) record_trace(*record_, batch, steps, state);
   // The key arrives while the trace is on the screen, so the poll before the next step finds it.
   if (batch == stop_after_) console_.press_key(Key::character(' '));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/run_record.hpp"
+#include "app/profile_log.hpp"
 #include "app/run_status.hpp"
 #include "console/console.hpp"
 #include "driver/run.hpp"
@@ -34,6 +35,9 @@ class RunWatch final : public RunObserver {
   void show_status_with(std::function<void(const RunProgress&)> show) { show_ = std::move(show); }
   // `each_wait` is called whenever the program waits for a key; empty for nothing.
   void on_each_wait(std::function<void()> each_wait) { each_wait_ = std::move(each_wait); }
+  // `keep` takes each row of the profile log as its numbers, beside or instead of its text, for a
+  // log that is written out only when it is asked for; empty for none.
+  void keep_rows_with(ProfileRowKeeper keep) { keep_row_ = std::move(keep); }
 
   void sweep_starting(const RunState& state) override;
   void profile_entered(const RunState& state) override;
@@ -53,6 +57,7 @@ class RunWatch final : public RunObserver {
   RunRecord* record_;
   std::function<void(const RunProgress&)> show_;
   std::function<void()> each_wait_;
+  ProfileRowKeeper keep_row_;
   const RunState* state_ = nullptr;  // the run's, from the sweep on
   RunProgress progress_;
 };

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "app/profile_log.hpp"
 
 namespace tervanok {
 namespace {
@@ -52,6 +55,22 @@ TEST(RunPath, TheKeysAndTheWatchReachTheProgram) {
   ASSERT_TRUE(end.screen);
   EXPECT_EQ(end.screen->mode(), ScreenMode::Graphics) << "the screen as the run left it";
   EXPECT_EQ(frontend.restores, 1);
+}
+
+// A log kept as numbers (the page's) writes out as the log written as it goes, row for row.
+TEST(RunPath, TheRowsKeptAsNumbersAreTheRowsOfTheLog) {
+  FaultyFrontend frontend;
+  std::vector<std::string> written;
+  std::vector<std::string> kept;
+  RunSetup setup;
+  setup.write_row = [&written](std::string_view row) { written.emplace_back(row); };
+  setup.keep_row = [&kept](int batch, long steps, const std::array<float, NODE_COUNT>& temp) {
+    kept.push_back(profile_log_row(batch, steps, temp));
+  };
+  const RunEnd end = run_on_frontend(frontend, keyed("f9i" + std::string(100, '5'), 3), setup);
+  EXPECT_EQ(end.reason, EndReason::Stopped);
+  ASSERT_EQ(written.size(), 4u) << "the entered profile and batches 1 to 3";
+  EXPECT_EQ(kept, written);
 }
 
 TEST(RunPath, AnythingUnexpectedEndsWithOneLineAndTheDisplayPutBack) {

@@ -5,7 +5,9 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,13 @@
 namespace tervanok {
 namespace {
 
-// The page keeps the rows and offers them as the same CSV that --profile-log writes.
+// The page keeps the rows and offers them as the same CSV that --profile-log writes: the header
+// as its text, each row as its numbers (a copy), which tervanok_page_log_row writes out when the
+// log is saved. A row's text is most of a batch's own work on the page, and most runs are never
+// saved.
 EM_JS(void, page_log, (const char* text), { Module["page"].log(UTF8ToString(text)); });
+EM_JS(void, page_log_row, (int batch, long steps, const float* temp, int count),
+      { Module["page"].logRow(batch, steps, HEAPF32.slice(temp >> 2, (temp >> 2) + count)); });
 
 // The run is over: why, in a word the page knows, and the status the program ended with.
 EM_JS(void, page_ended, (const char* reason, int status),
@@ -95,7 +102,9 @@ int run_page(Frontend& frontend, const std::vector<std::string>& args) {
   setup.sweep_digits = editor_digits;
   setup.sweep_node = [](int node) { page_sweep_node(node); };
   setup.fatal_pause = std::chrono::milliseconds(1000);
-  setup.write_row = [](std::string_view row) { page_log(std::string(row).c_str()); };
+  setup.keep_row = [](int batch, long steps, const std::array<float, NODE_COUNT>& temp) {
+    page_log_row(batch, steps, temp.data(), static_cast<int>(temp.size()));
+  };
   setup.keys_so_far = tell_link_keys;
   // Said as soon as the picture is held, so that what the run left can be saved meanwhile.
   setup.ended = tell_end;
@@ -126,3 +135,21 @@ int page_program(Frontend& frontend, int argc, char** argv) {
 }
 
 }  // namespace tervanok
+
+// The text of a row that the page kept as its numbers (`count` temperatures at `temp`), with its
+// line end, as --profile-log writes it: written at `out` with a NUL after it. Returns its length,
+// or -1 when it does not fit in `room` bytes or the temperatures are not a row's.
+extern "C" EMSCRIPTEN_KEEPALIVE int tervanok_page_log_row(int batch, long steps, const float* temp,
+                                                          int count, char* out, int room) {
+  if (count != static_cast<int>(tervanok::NODE_COUNT) || room <= 0) return -1;
+  try {
+    std::array<float, tervanok::NODE_COUNT> row{};
+    std::memcpy(row.data(), temp, sizeof row);
+    const std::string text = tervanok::profile_log_row(batch, steps, row);
+    if (text.size() >= static_cast<std::size_t>(room)) return -1;
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return static_cast<int>(text.size());
+  } catch (...) {
+    return -1;
+  }
+}

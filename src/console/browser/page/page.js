@@ -35,6 +35,8 @@ const QUERY_OPTIONS = ["keys", "faces", "profile", "stop-after", "pace", "diffus
 
 // The keys waiting for the program: a character's code, or 256 plus an extended key's scan code.
 const keys = [];
+// The profile log: the header's text, then each row's batch, steps and temperatures, written out
+// by the program's own writer only when the log is saved.
 const logRows = [];
 let running = false;
 let closed = false;
@@ -128,6 +130,31 @@ function soundBell() {
   tone.stop(audio.currentTime + 0.25);
 }
 
+function logRow(row) {
+  logRows.push(row);
+  document.body.dataset.rows = String(logRows.length);
+  // The row after the header is the entered profile.
+  if (logRows.length === 2) sweepIs("after");
+}
+
+// A row of the profile log as --profile-log writes it: the program writes the text of a row that
+// the page kept as its numbers. It does not wait, so it may be called while the program sleeps.
+const ROW_ROOM = 8192;
+function rowText(row) {
+  if (typeof row === "string") return row;
+  const at = program._malloc(row.temps.length * 4 + ROW_ROOM);
+  if (!at) throw new Error("no room to write the profile log");
+  try {
+    program.HEAPF32.set(row.temps, at >> 2);
+    const out = at + row.temps.length * 4;
+    const length = program._tervanok_page_log_row(row.batch, row.steps, at, row.temps.length, out, ROW_ROOM);
+    if (length < 0) throw new Error("a row of the profile log could not be written");
+    return program.UTF8ToString(out, length);
+  } finally {
+    program._free(at);
+  }
+}
+
 function download(blob, name) {
   const link = document.createElement("a");
   link.href = URL.createObjectURL(blob);
@@ -211,11 +238,11 @@ const page = {
     return closed;
   },
   bell: soundBell,
-  log(row) {
-    logRows.push(row);
-    document.body.dataset.rows = String(logRows.length);
-    // The row after the header is the entered profile.
-    if (logRows.length === 2) sweepIs("after");
+  log(text) {
+    logRow(text);
+  },
+  logRow(batch, steps, temps) {
+    logRow({ batch, steps, temps });
   },
   // Where the run is, or how it ended while its picture is held (then R runs it again).
   status(line, held) {
@@ -315,7 +342,7 @@ saveScreen.addEventListener("click", afterClick(() => {
   canvas.toBlob((blob) => download(blob, "tervanok-screen.png"), "image/png");
 }));
 saveLog.addEventListener("click", afterClick(() => {
-  download(new Blob([logRows.join("")], { type: "text/csv" }), "tervanok-profile.csv");
+  download(new Blob([logRows.map(rowText).join("")], { type: "text/csv" }), "tervanok-profile.csv");
 }));
 saveKeys.addEventListener("click", afterClick(() => {
   if (keyLog !== null) download(new Blob([keyLog], { type: "text/plain" }), "tervanok-keys.txt");

@@ -7,6 +7,9 @@
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 namespace tervanok {
 namespace {
@@ -230,6 +233,32 @@ int certify_wide_pairs(const double* from, double* to, float* temp, float* next,
 
 }  // namespace
 
+#if defined(__x86_64__) || defined(__i386__)
+namespace {
+
+// The processor's word and the system's: the latter saves the wide registers (the SSE and AVX
+// state in XCR0). Asked only when a stepper first wants to know: the compiler's own check would
+// ask in a constructor at every start, a run that never steps included, and each question to the
+// processor is a trip to the hypervisor in a virtual machine.
+bool has_avx2_and_fma() {
+  if (__get_cpuid_max(0, nullptr) < 7) return false;
+  unsigned eax = 0;
+  unsigned ebx = 0;
+  unsigned ecx = 0;
+  unsigned edx = 0;
+  __cpuid(1, eax, ebx, ecx, edx);
+  const unsigned needed = bit_FMA | bit_OSXSAVE | bit_AVX;
+  if ((ecx & needed) != needed) return false;
+  unsigned saved = 0;
+  __asm__("xgetbv" : "=a"(saved) : "c"(0) : "edx");
+  if ((saved & 6U) != 6U) return false;
+  __cpuid_count(7, 0, eax, ebx, ecx, edx);
+  return (ebx & bit_AVX2) != 0;
+}
+
+}  // namespace
+#endif
+
 WideKernels wide_kernels_pairs() {
   return {certify_wide_pairs<WideBound::Any>, certify_wide_pairs<WideBound::NonNegative>,
           certify_wide_pairs<WideBound::NonNegativeSmallK>};
@@ -241,8 +270,7 @@ bool kernel_is_available(CertifiedKernel kernel) {
       return true;
     case CertifiedKernel::Avx2Fma:
 #if defined(__x86_64__) || defined(__i386__)
-      // The processor's and the system's word: the latter saves the wide registers.
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+      return has_avx2_and_fma();
 #else
       return false;
 #endif

@@ -351,6 +351,14 @@ TEST(CertifiedStep, RunsInAPlainFloatingPointEnvironment) {
   EXPECT_TRUE(plain_double_arithmetic());
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+TEST(CertifiedStep, TakesTheWideKernelWhereTheCompilersOwnCheckFindsIt) {
+  // The program asks the processor itself; the compiler's check is the second opinion.
+  EXPECT_EQ(kernel_is_available(CertifiedKernel::Avx2Fma),
+            __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"));
+}
+#endif
+
 TEST(CertifiedStep, GivesTheExactStateOnEveryFamily) {
   ASSERT_TRUE(plain_double_arithmetic());
   for (const Way& way : ways_here()) {

@@ -1,6 +1,7 @@
 // One run of the program as every main starts it.
 #include "app/run_path.hpp"
 
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -28,7 +29,9 @@ bool can_be_held(const RunEnd& end) {
 
 RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetup& setup) {
   RunEnd end;
-  std::optional<Console> console;
+  // On the heap, where the pages of its screen's pixels are not taken until the program draws
+  // on them: GCC 12 writes zeros over the whole room of a std::optional as it makes one.
+  std::unique_ptr<Console> console;
   for (bool first = true;; first = false) {
     // Run again, the keys that reached the program last time reach it at the same places.
     const KeyRecord again = std::move(end.keys);
@@ -40,7 +43,8 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
       ConsoleOptions console_options;
       console_options.pace = console_pace(options, setup.watched);
       console_options.fatal_pause = setup.fatal_pause;
-      console.emplace(frontend, console_options);
+      console.reset();  // one console at a time
+      console = std::make_unique<Console>(frontend, console_options);
       RunWatch watch(*console, first ? setup.write_row : nullptr, options.stop_after,
                      first ? setup.record : nullptr);
       if (first) {

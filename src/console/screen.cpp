@@ -86,10 +86,10 @@ void Screen::set_text_colours(int fg, int bg) {
 }
 
 void Screen::clear() {
-  // The cells only: the pixels are cleared whole below, so no glyph need be painted first.
+  // The cells only: the pixels are blanked whole below, so no glyph need be painted first.
   for (int row = 1; row <= ROWS; ++row) blank_cells(row);
   if (mode_ == ScreenMode::Graphics) {
-    pixels_.fill(0);
+    pixels_blank_ = true;
     last_point_ = PixelPoint{WIDTH / 2, HEIGHT / 2};
   }
   cursor_row_ = top_;
@@ -152,7 +152,7 @@ void Screen::new_line() {
 void Screen::scroll_up() {
   for (int row = top_; row < bottom_; ++row) {
     std::copy_n(&cells_[index(row + 1, 1)], MAX_COLUMNS, &cells_[index(row, 1)]);
-    if (mode_ == ScreenMode::Graphics) {
+    if (mode_ == ScreenMode::Graphics && !pixels_blank_) {
       const auto band = [&](int r) {
         return pixels_.begin() + static_cast<std::ptrdiff_t>((r - 1) * GLYPH_SIZE * WIDTH);
       };
@@ -178,6 +178,7 @@ void Screen::blank_row(int row) {
 
 void Screen::paint_cell(int row, int column) {
   if (mode_ != ScreenMode::Graphics) return;
+  draw_on_pixels();
   const Glyph& glyph = glyph_for(cells_[index(row, column)].ch);
   for (int gy = 0; gy < GLYPH_SIZE; ++gy) {
     const unsigned bits = glyph[static_cast<std::size_t>(gy)];
@@ -233,7 +234,14 @@ void Screen::set_point(Point at, int attribute) {
 
 void Screen::plot(long x, long y, std::uint8_t attribute) {
   if (x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT) return;
+  draw_on_pixels();
   pixels_[static_cast<std::size_t>(y * WIDTH + x)] = attribute;
+}
+
+void Screen::draw_on_pixels() {
+  if (!pixels_blank_) return;
+  pixels_.fill(0);
+  pixels_blank_ = false;
 }
 
 void Screen::line_pixels(PixelPoint from, PixelPoint to, std::uint8_t attribute) {

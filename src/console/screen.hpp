@@ -90,7 +90,7 @@ class Screen {
   int text_bg() const { return bg_; }
 
   std::uint8_t pixel(int x, int y) const {
-    return pixels_[static_cast<std::size_t>(y * WIDTH + x)];
+    return pixels_blank_ ? 0 : pixels_[static_cast<std::size_t>(y * WIDTH + x)];
   }
   int palette(int attribute) const { return palette_[static_cast<std::size_t>(attribute)]; }
   int border() const { return border_; }
@@ -111,6 +111,8 @@ class Screen {
   void blank_row(int row);
   void paint_cell(int row, int column);
   void plot(long x, long y, std::uint8_t attribute);
+  // Makes the pixels ready to be drawn on: written out as 0 where they were only blank.
+  void draw_on_pixels();
   void line_pixels(PixelPoint from, PixelPoint to, std::uint8_t attribute);
   void changed() { ++revision_; }
 
@@ -125,7 +127,11 @@ class Screen {
   int fg_ = 7;
   int bg_ = 0;
 
-  std::array<std::uint8_t, WIDTH * HEIGHT> pixels_{};
+  // While every pixel is 0, the pixels are only said to be: their 64 000 bytes are written
+  // with the first drawing, so a screen that is never drawn on (a scripted run that ends at its
+  // questions) never touches the memory they take. Read only when not blank.
+  bool pixels_blank_ = true;
+  std::array<std::uint8_t, WIDTH * HEIGHT> pixels_;
   std::array<int, 4> palette_{};
   int border_ = 0;
   bool has_window_ = false;

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -299,6 +304,89 @@ TEST(GraphicsText, ReplacesItsCellWithTheGlyphInTheDefaultAttribute) {
     }
   }
   EXPECT_EQ(screen.pixel(16, 12), 1);  // the line goes on beside the text
+}
+
+// Room for a screen, to make one where other bytes lay before.
+struct ScreenRoom {
+  alignas(Screen) unsigned char bytes[sizeof(Screen)];
+};
+
+Screen& make_screen_in(ScreenRoom& room, unsigned char byte) {
+  std::memset(room.bytes, byte, sizeof room.bytes);
+  return *::new (room.bytes) Screen;
+}
+
+// The pixels are written out only when something is first drawn on them: whatever comes first, a
+// screen made in memory that held other bytes shows what one made in zeroed memory shows.
+TEST(ScreenPixels, AreOnlyWhatWasDrawnWhateverTheirMemoryHeldBefore) {
+  using Graphics = std::function<void(Screen&)>;
+  const auto graphics = [](const Graphics& then) {
+    return [then](Screen& screen) {
+      screen.set_mode(ScreenMode::Graphics);
+      then(screen);
+    };
+  };
+  int ink = 0;  // of the glyphs of "Hi"
+  for (const char ch : {'H', 'i'}) {
+    for (const unsigned bits : glyph_for(static_cast<unsigned char>(ch)))
+      ink += std::popcount(bits);
+  }
+  const struct {
+    const char* name;
+    Graphics draw;
+    int lit;  // pixels not 0
+  } cases[] = {
+      {"text alone", [](Screen& screen) { screen.print_text("text", PrintEnd::Newline); }, 0},
+      {"the graphics mode alone", graphics([](Screen&) {}), 0},
+      {"a point", graphics([](Screen& screen) {
+         screen.set_point(Point{5, 5}, 1);
+       }),
+       1},
+      {"a line", graphics([](Screen& screen) {
+         screen.draw_line({3, 7}, {40, 20}, 2);
+       }),
+       38},
+      {"text", graphics([](Screen& screen) { screen.print_text("Hi", PrintEnd::Stay); }), ink},
+      {"a scroll first", graphics([](Screen& screen) {
+         screen.set_text_viewport(24, 24);
+         screen.print_text("", PrintEnd::Newline);
+       }),
+       0},
+      {"a line, then a clear", graphics([](Screen& screen) {
+         screen.draw_line({0, 0}, {319, 199}, 1);
+         screen.clear();
+       }),
+       0},
+      {"a clear, then a point", graphics([](Screen& screen) {
+         screen.draw_line({0, 0}, {319, 199}, 1);
+         screen.clear();
+         screen.set_point(Point{7, 9}, 3);
+       }),
+       1},
+      {"the text mode again", graphics([](Screen& screen) {
+         screen.draw_line({0, 199}, {319, 0}, 1);
+         screen.set_mode(ScreenMode::Text);
+       }),
+       320},
+  };
+  const auto zeroed = std::make_unique<ScreenRoom>();
+  const auto used = std::make_unique<ScreenRoom>();
+  for (const auto& c : cases) {
+    Screen& expected = make_screen_in(*zeroed, 0);
+    Screen& screen = make_screen_in(*used, 0xA5);
+    c.draw(expected);
+    c.draw(screen);
+    int differ = 0;
+    int lit = 0;
+    for (int y = 0; y < Screen::HEIGHT; ++y) {
+      for (int x = 0; x < Screen::WIDTH; ++x) {
+        differ += screen.pixel(x, y) != expected.pixel(x, y);
+        lit += screen.pixel(x, y) != 0;
+      }
+    }
+    EXPECT_EQ(differ, 0) << c.name;
+    EXPECT_EQ(lit, c.lit) << c.name;
+  }
 }
 
 TEST(TextImage, IsEightPixelsACharacterInTheCellColours) {

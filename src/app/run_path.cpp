@@ -3,7 +3,6 @@
 
 #include <memory>
 #include <new>
-#include <optional>
 
 #include "app/exit_status.hpp"
 #include "app/run_status.hpp"
@@ -20,6 +19,20 @@ std::string failure_line(const std::exception& error) {
 
 namespace {
 
+// Keeps how far the run came once its watch is gone: the watch goes in the unwinding that ends
+// every run, and a catch that took its progress and threw again would unwind a second time.
+class KeptProgress {
+ public:
+  KeptProgress(const RunWatch& watch, RunProgress& kept) : watch_(watch), kept_(kept) {}
+  ~KeptProgress() { kept_ = watch_.progress(); }
+  KeptProgress(const KeptProgress&) = delete;
+  KeptProgress& operator=(const KeptProgress&) = delete;
+
+ private:
+  const RunWatch& watch_;
+  RunProgress& kept_;
+};
+
 bool can_be_held(const RunEnd& end) {
   return end.failure.empty() &&
          (end.reason == EndReason::Stopped || end.reason == EndReason::Overflow);
@@ -35,9 +48,7 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
   for (bool first = true;; first = false) {
     // Run again, the keys that reached the program last time reach it at the same places.
     const KeyRecord again = std::move(end.keys);
-    // The first run starts from the end as made: a fresh one put in its place is copied whole,
-    // the room of a screen included, at every start.
-    if (!first) end = RunEnd{};
+    end = RunEnd{};
     RunProgress progress;
     try {
       ConsoleOptions console_options;
@@ -68,12 +79,8 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
             [&frontend](const RunProgress& now) { frontend.show_status(shown_status(now)); });
       }
       frontend.show_status("");
-      try {
-        run_program(*console, watch, options.diffusion_number.value_or(ORIGINAL_DIFFUSION_NUMBER));
-      } catch (...) {
-        progress = watch.progress();
-        throw;
-      }
+      const KeptProgress kept(watch, progress);
+      run_program(*console, watch, options.diffusion_number.value_or(ORIGINAL_DIFFUSION_NUMBER));
     } catch (const ProgramEnd& program_end) {
       end.status = exit_status(program_end);
       end.reason = program_end.reason;
@@ -89,8 +96,15 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
       end.failure = UNEXPECTED_FAILURE;
     }
     if (console) {
-      if (setup.keep_screen) end.screen = console->screen();
-      end.keys = console->keys_taken();
+      // What the end keeps outlives the console, which a run again replaces. Memory that runs
+      // out for it ends the run as any other shortage does, and the display is still put back.
+      try {
+        if (setup.keep_screen) end.screen = std::make_unique<Screen>(console->screen());
+        end.keys = console->keys_taken();
+      } catch (const std::bad_alloc&) {
+        end.status = 1;
+        if (end.failure.empty()) end.failure = "tervanok: out of memory for the run";
+      }
     }
     if (setup.keys_so_far) setup.keys_so_far(end.keys);
     if (!setup.watched || !options.hold || !can_be_held(end)) break;

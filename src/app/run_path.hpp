@@ -5,6 +5,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,7 +60,7 @@ struct RunEnd {
   // Anything else that ended the run, as one line; empty when the program ended its own way.
   std::string failure;
   // The screen as the last run left it, where the setup asked to keep it.
-  std::optional<Screen> screen;
+  std::unique_ptr<Screen> screen;
   // The keys that reached the program in the last run, and where, for the key log.
   KeyRecord keys;
 };

@@ -32,6 +32,12 @@ class FaultyFrontend final : public Frontend {
     ++restores;
     at_restore();
   }
+  HoldChoice hold(std::string_view line) override {
+    held.emplace_back(line);
+    return held.size() < holds ? HoldChoice::Again : HoldChoice::Leave;
+  }
+  std::size_t holds = 1;  // the hold that leaves
+  std::vector<std::string> held;
 };
 
 Options keyed(const std::string& text, int stop_after) {
@@ -71,6 +77,22 @@ TEST(RunPath, TheRowsKeptAsNumbersAreTheRowsOfTheLog) {
   EXPECT_EQ(end.reason, EndReason::Stopped);
   ASSERT_EQ(written.size(), 4u) << "the entered profile and batches 1 to 3";
   EXPECT_EQ(kept, written);
+}
+
+TEST(RunPath, AHeldEndSaysHowFarEachRunCame) {
+  FaultyFrontend frontend;
+  frontend.holds = 2;
+  RunSetup setup;
+  setup.watched = true;
+  Options options = keyed("f9i" + std::string(100, '0'), 2);
+  options.pace = PACE_MAX;
+  const RunEnd end = run_on_frontend(frontend, options, setup);
+  EXPECT_EQ(end.reason, EndReason::Stopped);
+  const std::string line =
+      "Stopped by a key after batch 2 (18 steps) \u00b7 R: again \u00b7 other keys: leave";
+  EXPECT_EQ(frontend.held, (std::vector<std::string>{line, line}))
+      << "the first run, and the same keys again";
+  EXPECT_EQ(frontend.restores, 1);
 }
 
 TEST(RunPath, AnythingUnexpectedEndsWithOneLineAndTheDisplayPutBack) {

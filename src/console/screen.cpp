@@ -228,13 +228,13 @@ void Screen::draw_line_to(Point to, int attribute) {
 
 void Screen::set_point(Point at, int attribute) {
   last_point_ = to_pixel(at);
+  draw_on_pixels();
   plot(last_point_.x, last_point_.y, static_cast<std::uint8_t>(attribute));
   changed();
 }
 
 void Screen::plot(long x, long y, std::uint8_t attribute) {
   if (x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT) return;
-  draw_on_pixels();
   pixels_[static_cast<std::size_t>(y * WIDTH + x)] = attribute;
 }
 
@@ -258,6 +258,7 @@ void Screen::line_pixels(PixelPoint from, PixelPoint to, std::uint8_t attribute)
     from = PixelPoint{round_to_pixel(x0), round_to_pixel(y0)};
     to = PixelPoint{round_to_pixel(x1), round_to_pixel(y1)};
   }
+  draw_on_pixels();
   const long dx = std::labs(to.x - from.x);
   const long dy = -std::labs(to.y - from.y);
   const long sx = from.x < to.x ? 1 : -1;

@@ -110,9 +110,10 @@ class Screen {
   void blank_cells(int row);
   void blank_row(int row);
   void paint_cell(int row, int column);
-  void plot(long x, long y, std::uint8_t attribute);
-  // Makes the pixels ready to be drawn on: written out as 0 where they were only blank.
+  // Makes the pixels ready to be drawn on: written out as 0 where they were only blank. Every
+  // drawing calls it before its first pixel.
   void draw_on_pixels();
+  void plot(long x, long y, std::uint8_t attribute);
   void line_pixels(PixelPoint from, PixelPoint to, std::uint8_t attribute);
   void changed() { ++revision_; }
 

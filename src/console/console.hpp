@@ -1,6 +1,7 @@
 // The console services that the program calls: text, keyboard, bell, graphics and its ends.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -68,6 +69,18 @@ class Console {
     }
     return poll_key_in_full();
   }
+  // How many of the coming polls are certain to take the path above, giving the empty key and
+  // nothing else, so that a caller may take them at once with skip_quiet_polls.
+  std::uint64_t quiet_polls() const {
+    if (options_.pace != 0 || input_interval_ == Clock::duration::zero() || !keys_.empty()) {
+      return 0;
+    }
+    const std::uint64_t to_clock_read =
+        (POLLS_PER_CLOCK_READ - (polls_ + 1) % POLLS_PER_CLOCK_READ) % POLLS_PER_CLOCK_READ;
+    return std::min(to_clock_read, held_.polls_until_due(polls_));
+  }
+  // Counts as made as many polls as quiet_polls said, no more.
+  void skip_quiet_polls(std::uint64_t count) { polls_ += count; }
   // Waits, asleep, for the next key. Ends the run when no key can ever come, or when the front
   // end reports that the display has closed or gone or that a signal asks the program to end.
   Key wait_key();

@@ -39,6 +39,11 @@ class HeldKeys {
   bool due(std::uint64_t polls_made) const {
     return !held_.empty() && held_.front().polls <= polls_made;
   }
+  // How many polls from polls_made on come before the first at which a key is due.
+  std::uint64_t polls_until_due(std::uint64_t polls_made) const {
+    if (held_.empty()) return UINT64_MAX;
+    return held_.front().polls > polls_made ? held_.front().polls - polls_made : 0;
+  }
 
  private:
   struct Held {

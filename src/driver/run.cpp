@@ -1,7 +1,9 @@
 // The main sequence of a run and its endless loop of batches.
 #include "driver/run.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "dialogue/dialogue.hpp"
@@ -22,6 +24,16 @@ std::int16_t next_step_index(Console& console, std::int16_t index) {
     console.fatal_error(FatalError::Overflow, AT_STEP_COUNT);
   }
   return static_cast<std::int16_t>(index + 1);
+}
+
+// How many of the batch's coming steps, from step_index on, may be taken with no poll between:
+// their polls are quiet, and none of them is the step at the counter's last value.
+int quiet_steps(const Console& console, const RunState& state) {
+  const int left_in_batch = state.batch_steps - state.step_index + 1;
+  const int before_the_last_index = std::numeric_limits<std::int16_t>::max() - state.step_index;
+  const std::uint64_t quiet = console.quiet_polls();
+  const int most = std::min(left_in_batch, before_the_last_index);
+  return quiet < static_cast<std::uint64_t>(most) ? static_cast<int>(quiet) : most;
 }
 
 }  // namespace
@@ -54,11 +66,22 @@ void run_batches(Console& console, RunState& state, RunObserver& observer) {
   for (int batch = 1;; ++batch) {
     state.batch_steps = round_to_int16(console, state.steps_per_plot);
     Stepper stepper(state);
-    for (state.step_index = 1; state.step_index <= state.batch_steps;
-         state.step_index = next_step_index(console, state.step_index)) {
+    state.step_index = 1;
+    while (state.step_index <= state.batch_steps) {
+      // The polls certain to find nothing are taken at once with their steps, as far as the step
+      // before the counter's last value, whose next one goes the way that reports it.
+      const int quiet = quiet_steps(console, state);
+      if (quiet > 0) {
+        console.skip_quiet_polls(static_cast<std::uint64_t>(quiet));
+        stepper.advance(state, quiet);
+        steps_run += quiet;
+        state.step_index = static_cast<std::int16_t>(state.step_index + quiet);
+        continue;
+      }
       if (!console.poll_key().empty()) console.end_program();
       stepper.advance(state);
       ++steps_run;
+      state.step_index = next_step_index(console, state.step_index);
     }
     trace_profile(console, state);
     draw_walls(console, state);

@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <utility>
 
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
@@ -142,8 +143,10 @@ struct Rounded {
 Rounded round_pair(Doubles y) {
 #if defined(__wasm_simd128__)
   // Kept to one demote and one promote: clang would otherwise take the portable conversions apart
-  // lane by lane, as it does with a conversion of four.
-  const v128_t four = wasm_f32x4_demote_f64x2_zero(y);
+  // lane by lane, as it does with a conversion of four, and it does so to these two as well where
+  // the singles are not stored, unless it cannot see the one from the other.
+  v128_t four = wasm_f32x4_demote_f64x2_zero(y);
+  __asm__("" : "+r"(four));
   return {__builtin_shufflevector(reinterpret_cast<Singles>(four), Singles{}, 0, 1),
           reinterpret_cast<Doubles>(wasm_f64x2_promote_low_f32x4(four))};
 #else
@@ -162,60 +165,79 @@ bool both_lanes(Lanes lanes) {
 
 Doubles both(double value) { return Doubles{value, value}; }
 
-// The wide kernels in pairs of doubles, every operation rounded on its own (no fused
-// multiply-adds: the argument says why the bounds still hold).
+Doubles load_doubles(const double* at) {
+  Doubles two;
+  std::memcpy(&two, at, sizeof two);
+  return two;
+}
+
+// A pair of nodes stepped in doubles, every operation rounded on its own (no fused multiply-adds:
+// the argument says why the bounds still hold), and certified by the nearest single.
 template <WideBound BOUND>
-int certify_wide_pairs(const double* from, double* to, float* temp, float* next, float k,
-                       std::uint8_t* redo) {
-  const WideFactors factors = wide_factors(BOUND, k);
-  const Doubles kv = both(static_cast<double>(k));
-  // 2^24 times the bound, as in the AVX2 kernels; with the small K's bound the 2^24 is in the
-  // test's half gap instead.
-  const Doubles neighbour_bound = both(factors.neighbours);
-  const Doubles y_bound = both(factors.y_share);
-  const Doubles t_bound = both(factors.t_share);
-  const Doubles less_tiny = both(factors.tiny);
-  const Doubles off_scale = both(factors.off_scale);
-  const Doubles below = both(factors.below);
-  const Lanes exponent = {0x7FF0000000000000, 0x7FF0000000000000};
-  // One pair of nodes from the pairs of its left neighbours, itself and its right neighbours:
-  // its singles and doubles stored, and whether each is certified.
-  const auto pair = [&](Doubles l, Doubles t, Doubles r, std::size_t i) {
-    const Doubles y = t + (l + (r - (t + t))) * kv;
-    const Rounded rounded = round_pair(y);
-    std::memcpy(temp + i, &rounded.single, sizeof rounded.single);
-    std::memcpy(next + i, &rounded.single, sizeof rounded.single);
-    std::memcpy(to + i, &rounded.wide, sizeof rounded.wide);
+class PairStep {
+ public:
+  explicit PairStep(float k)
+      : factors_(wide_factors(BOUND, k)), kv_(both(static_cast<double>(k))) {}
+
+  // The pair from the pairs of its left neighbours, itself and its right neighbours: its singles
+  // and doubles into rounded, and whether each is certified.
+  Lanes operator()(Doubles l, Doubles t, Doubles r, Rounded& rounded) const {
+    const Doubles y = t + (l + (r - (t + t))) * kv_;
+    rounded = round_pair(y);
     const Doubles f = rounded.wide;
     const Doubles off = magnitude(y - f);
     const Doubles half_gap =
-        reinterpret_cast<Doubles>(reinterpret_cast<Lanes>(f * below) & exponent);
+        reinterpret_cast<Doubles>(reinterpret_cast<Lanes>(f * below_) & exponent_);
     if constexpr (BOUND == WideBound::NonNegativeSmallK) {
-      return static_cast<Lanes>(off + y * y_bound <= half_gap);
+      return static_cast<Lanes>(off + y * y_bound_ <= half_gap);
     } else {
       Doubles e;
       if constexpr (BOUND == WideBound::NonNegative) {
-        e = y * y_bound + (t * t_bound + less_tiny);
+        e = y * y_bound_ + (t * t_bound_ + less_tiny_);
       } else {
-        e = neighbour_bound * (magnitude(l) + magnitude(r)) + (magnitude(t) * t_bound + less_tiny);
+        e = neighbour_bound_ * (magnitude(l) + magnitude(r)) +
+            (magnitude(t) * t_bound_ + less_tiny_);
       }
-      return static_cast<Lanes>(off * off_scale + e < half_gap);
+      return static_cast<Lanes>(off * off_scale_ + e < half_gap);
     }
-  };
-  const auto load = [](const double* at) {
-    Doubles two;
-    std::memcpy(&two, at, sizeof two);
-    return two;
+  }
+
+ private:
+  WideFactors factors_;
+  Doubles kv_;
+  // 2^24 times the bound, as in the AVX2 kernels; with the small K's bound the 2^24 is in the
+  // test's half gap instead.
+  Doubles neighbour_bound_ = both(factors_.neighbours);
+  Doubles y_bound_ = both(factors_.y_share);
+  Doubles t_bound_ = both(factors_.t_share);
+  Doubles less_tiny_ = both(factors_.tiny);
+  Doubles off_scale_ = both(factors_.off_scale);
+  Doubles below_ = both(factors_.below);
+  Lanes exponent_ = {0x7FF0000000000000, 0x7FF0000000000000};
+};
+
+// The wide kernels in pairs of doubles.
+template <WideBound BOUND>
+int certify_wide_pairs(const double* from, double* to, float* temp, float* next, float k,
+                       std::uint8_t* redo) {
+  const PairStep<BOUND> step(k);
+  const auto pair = [&](Doubles l, Doubles t, Doubles r, std::size_t i) {
+    Rounded rounded;
+    const Lanes near = step(l, t, r, rounded);
+    std::memcpy(temp + i, &rounded.single, sizeof rounded.single);
+    std::memcpy(next + i, &rounded.single, sizeof rounded.single);
+    std::memcpy(to + i, &rounded.wide, sizeof rounded.wide);
+    return near;
   };
   int redone = 0;
   // Nodes 1 to 100 in 25 groups of two pairs; the pair that starts at a group's last node is the
   // next group's left neighbours.
-  Doubles left = load(from);
+  Doubles left = load_doubles(from);
   for (std::size_t i = 1; i + 1 < NODE_COUNT; i += 4) {
-    const Doubles p1 = load(from + i);
-    const Doubles p2 = load(from + i + 1);
-    const Doubles p3 = load(from + i + 2);
-    const Doubles p4 = load(from + i + 3);
+    const Doubles p1 = load_doubles(from + i);
+    const Doubles p2 = load_doubles(from + i + 1);
+    const Doubles p3 = load_doubles(from + i + 2);
+    const Doubles p4 = load_doubles(from + i + 3);
     const Lanes near_low = pair(left, p1, p2, i);
     const Lanes near_high = pair(p2, p3, p4, i + 2);
     left = p4;
@@ -229,6 +251,49 @@ int certify_wide_pairs(const double* from, double* to, float* temp, float* next,
     }
   }
   return redone;
+}
+
+// The run kernels in pairs of doubles: the steps of the wide kernels with the doubles alone
+// stored, and one test of the certificates a step.
+template <WideBound BOUND>
+int run_wide_pairs(double* from, double* to, int steps, float k, const WideFaces& faces) {
+  constexpr std::size_t LAST = NODE_COUNT - 1;
+  const PairStep<BOUND> step(k);
+  for (int taken = 0; taken < steps; ++taken) {
+    float face = 0.0f;
+    if (!faces.left_insulated) {
+      to[0] = faces.left;
+    } else if (insulated_face_in_doubles(from[1], from[0], k, face)) {
+      to[0] = face;
+    } else {
+      return taken;
+    }
+    if (!faces.right_insulated) {
+      to[LAST] = faces.right;
+    } else if (insulated_face_in_doubles(from[LAST - 1], from[LAST], k, face)) {
+      to[LAST] = face;
+    } else {
+      return taken;
+    }
+    Lanes near = {-1, -1};
+    Doubles left = load_doubles(from);
+    for (std::size_t i = 1; i + 1 < NODE_COUNT; i += 4) {
+      const Doubles p1 = load_doubles(from + i);
+      const Doubles p2 = load_doubles(from + i + 1);
+      const Doubles p3 = load_doubles(from + i + 2);
+      const Doubles p4 = load_doubles(from + i + 3);
+      Rounded low;
+      Rounded high;
+      near &= step(left, p1, p2, low);
+      near &= step(p2, p3, p4, high);
+      std::memcpy(to + i, &low.wide, sizeof low.wide);
+      std::memcpy(to + i + 2, &high.wide, sizeof high.wide);
+      left = p4;
+    }
+    if (!both_lanes(near)) return taken;
+    std::swap(from, to);
+  }
+  return steps;
 }
 
 }  // namespace
@@ -262,6 +327,11 @@ bool has_avx2_and_fma() {
 WideKernels wide_kernels_pairs() {
   return {certify_wide_pairs<WideBound::Any>, certify_wide_pairs<WideBound::NonNegative>,
           certify_wide_pairs<WideBound::NonNegativeSmallK>};
+}
+
+WideRunKernels wide_run_kernels_pairs() {
+  return {run_wide_pairs<WideBound::Any>, run_wide_pairs<WideBound::NonNegative>,
+          run_wide_pairs<WideBound::NonNegativeSmallK>};
 }
 
 bool kernel_is_available(CertifiedKernel kernel) {

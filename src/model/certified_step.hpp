@@ -205,13 +205,59 @@ WideKernels wide_kernels_pairs();  // in the compiler's portable pairs of double
 WideKernels wide_kernels_avx2_fma();
 #endif
 
+// The faces of a run of steps in doubles: an Insulated face stepped against its inner neighbour,
+// a Fixed face at its value.
+struct WideFaces {
+  bool left_insulated;
+  bool right_insulated;
+  double left;
+  double right;
+};
+
+// The run kernels: up to `steps` steps in doubles, from one profile to the other and back, each
+// step certified in full as the wide kernels and WideStepper's faces certify it, or not taken:
+// they stop before the first step with a node or a face that they could not certify, whose
+// profile (the one that step was to write) they may have partly written. They read nothing but
+// the profile of the step they take, and write nothing but the profile after it, all 102 nodes.
+// They return how many steps they took; after an even number the profile is in from, else in to.
+using WideRunKernel = int (*)(double* from, double* to, int steps, float k, const WideFaces& faces);
+struct WideRunKernels {
+  WideRunKernel any = nullptr;  // as WideKernels
+  WideRunKernel non_negative = nullptr;
+  WideRunKernel non_negative_small_k = nullptr;
+};
+WideRunKernels wide_run_kernels_pairs();
+
+// An Insulated face's new value from its own and its inner neighbour's old ones, in doubles in the
+// order of the exact step, taken by the nearest single with the bound for any profile of an
+// interior node whose neighbours are both the inner one. Whether it is taken; its single into
+// value when it is.
+inline bool insulated_face_in_doubles(double inner, double self, float k, float& value) {
+  const double y = (inner - self) * 2.0 * k + self;
+  const double k_size = std::fabs(static_cast<double>(k));
+  const double e = 0x1p-25 * k_size * (2.0 * std::fabs(inner)) +
+                   ((0x1p-24 * k_size + 0x1p-27) * std::fabs(self) - 0x1p-1074);
+  const float single = static_cast<float>(y);
+  const double f = single;
+  std::uint64_t gap_bits = 0;
+  const double below = f * (1.0 - 0x1p-25);
+  std::memcpy(&gap_bits, &below, sizeof gap_bits);
+  gap_bits &= 0x7FF0000000000000u;
+  double half_gap = 0;
+  std::memcpy(&half_gap, &gap_bits, sizeof half_gap);
+  value = single;
+  return 0x1p24 * std::fabs(y - f) + e < half_gap;
+}
+
 // Steps a run state on and on with wide kernels, keeping its profile in doubles between the steps:
 // each step gives the state that advance_one_step_in<X> gives, bit for bit. While it lives, nothing
 // else may change the state's temperatures, modes or diffusion number.
 template <class X>
 class WideStepper {
  public:
-  WideStepper(const RunState& state, WideKernels kernels) : kernels_(kernels) {
+  // With run kernels, several steps at once go through them.
+  WideStepper(const RunState& state, WideKernels kernels, WideRunKernels runs = {})
+      : kernels_(kernels), runs_(runs) {
     constexpr std::size_t LAST = NODE_COUNT - 1;
     const auto below_zero = [](float value) { return value < 0.0f; };
     double* from = profiles_[0].nodes();
@@ -241,9 +287,7 @@ class WideStepper {
         state.left_mode == SideMode::Insulated ? face(from[1], from[0], k) : state.next_temp[0];
     state.temp[0] = state.next_temp[0] = left;
     to[0] = left;
-    const WideKernel kernel = !(non_negative_ && k >= 0.0f && k <= 0.5f) ? kernels_.any
-                              : k <= 0.42f ? kernels_.non_negative_small_k
-                                           : kernels_.non_negative;
+    const WideKernel kernel = choose(kernels_, k);
     std::array<std::uint8_t, NODE_COUNT> redo;
     const int redone = kernel(from, to, state.temp.data(), state.next_temp.data(), k, redo.data());
     const float right = state.right_mode == SideMode::Insulated
@@ -265,29 +309,64 @@ class WideStepper {
     return redone;
   }
 
+  // `steps` steps, the state after them that many single steps give; returns how many nodes were
+  // redone. A run kernel takes the steps it certifies in full, in doubles alone; a step it does
+  // not is a single step, with its nodes redone. The singles of the state are stored once, at the
+  // end: a single step reads only a Fixed face's from next_temp, which no step changes.
+  int advance(RunState& state, int steps) {
+    const float k = state.diffusion_number;
+    const WideRunKernel run = choose(runs_, k);
+    int redone = 0;
+    if (run == nullptr) {
+      for (int n = 0; n < steps; ++n) redone += advance(state);
+      return redone;
+    }
+    constexpr std::size_t LAST = NODE_COUNT - 1;
+    const WideFaces faces{state.left_mode == SideMode::Insulated,
+                          state.right_mode == SideMode::Insulated, state.next_temp[0],
+                          state.next_temp[LAST]};
+    bool singles_behind = false;
+    while (steps > 0) {
+      const int taken =
+          run(profiles_[current_].nodes(), profiles_[1 - current_].nodes(), steps, k, faces);
+      current_ ^= static_cast<std::size_t>(taken) & 1;
+      steps -= taken;
+      singles_behind = singles_behind || taken > 0;
+      if (steps == 0) break;
+      redone += advance(state);
+      singles_behind = false;
+      --steps;
+    }
+    if (singles_behind) {
+      const double* now = profiles_[current_].nodes();
+      for (std::size_t i = 0; i < NODE_COUNT; ++i) {
+        state.temp[i] = state.next_temp[i] = static_cast<float>(now[i]);
+      }
+      state.node = static_cast<std::int16_t>(NODE_COUNT);
+    }
+    return redone;
+  }
+
  private:
-  // An Insulated face's new value from its own and its inner neighbour's old ones: in doubles, in
-  // the order of the exact step, taken by the nearest single with the bound for any profile of an
-  // interior node whose neighbours are both the inner one; else in the exact arithmetic.
+  // The kernel whose bound covers this profile and K.
+  template <class Kernels>
+  auto choose(const Kernels& kernels, float k) const {
+    return !(non_negative_ && k >= 0.0f && k <= 0.5f) ? kernels.any
+           : k <= 0.42f                               ? kernels.non_negative_small_k
+                                                      : kernels.non_negative;
+  }
+
+  // An Insulated face's new value: in doubles where they are certified, else in the exact
+  // arithmetic.
   static float face(double inner, double self, float k) {
-    const double y = (inner - self) * 2.0 * k + self;
-    const double k_size = std::fabs(static_cast<double>(k));
-    const double e = 0x1p-25 * k_size * (2.0 * std::fabs(inner)) +
-                     ((0x1p-24 * k_size + 0x1p-27) * std::fabs(self) - 0x1p-1074);
-    const float single = static_cast<float>(y);
-    const double f = single;
-    std::uint64_t gap_bits = 0;
-    const double below = f * (1.0 - 0x1p-25);
-    std::memcpy(&gap_bits, &below, sizeof gap_bits);
-    gap_bits &= 0x7FF0000000000000u;
-    double half_gap = 0;
-    std::memcpy(&half_gap, &gap_bits, sizeof half_gap);
-    if (0x1p24 * std::fabs(y - f) + e < half_gap) return single;
+    float value = 0.0f;
+    if (insulated_face_in_doubles(inner, self, k, value)) return value;
     return insulated_face_in<X>(static_cast<float>(inner), static_cast<float>(self), k);
   }
 
   std::array<WideProfile, 2> profiles_{};
   WideKernels kernels_;
+  WideRunKernels runs_;
   std::size_t current_ = 0;
   bool non_negative_ = true;
 };

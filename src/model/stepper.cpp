@@ -7,16 +7,23 @@
 namespace tervanok {
 namespace {
 
-std::optional<WideKernels> choose_wide_kernels() {
+struct ChosenKernels {
+  WideKernels steps;
+  WideRunKernels runs;
+};
+
+std::optional<ChosenKernels> choose_wide_kernels() {
   if (!certified_step_allowed()) return std::nullopt;
 #if defined(__x86_64__) || defined(__i386__)
-  if (kernel_is_available(CertifiedKernel::Avx2Fma)) return wide_kernels_avx2_fma();
+  if (kernel_is_available(CertifiedKernel::Avx2Fma)) {
+    return ChosenKernels{wide_kernels_avx2_fma(), {}};
+  }
 #endif
 #if defined(TERVANOK_HARDWARE_EXTENDED) && !defined(TERVANOK_SOFT_EXTENDED)
   // Without AVX2 the x87 step is the program's, as for the single step.
   return std::nullopt;
 #else
-  return wide_kernels_pairs();
+  return ChosenKernels{wide_kernels_pairs(), wide_run_kernels_pairs()};
 #endif
 }
 
@@ -24,8 +31,8 @@ std::optional<WideKernels> choose_wide_kernels() {
 
 Stepper::Stepper(const RunState& state) {
   // The processor and the floating-point environment do not change while the program runs.
-  static const std::optional<WideKernels> kernels = choose_wide_kernels();
-  if (kernels) wide_.emplace(state, *kernels);
+  static const std::optional<ChosenKernels> kernels = choose_wide_kernels();
+  if (kernels) wide_.emplace(state, kernels->steps, kernels->runs);
 }
 
 void Stepper::advance(RunState& state) {
@@ -33,6 +40,14 @@ void Stepper::advance(RunState& state) {
     wide_->advance(state);
   } else {
     advance_one_step(state);
+  }
+}
+
+void Stepper::advance(RunState& state, int steps) {
+  if (wide_) {
+    wide_->advance(state, steps);
+  } else {
+    for (int n = 0; n < steps; ++n) advance_one_step(state);
   }
 }
 

@@ -17,6 +17,8 @@ class Stepper {
  public:
   explicit Stepper(const RunState& state);
   void advance(RunState& state);
+  // As many steps as said, as that many calls of advance(state) would take them.
+  void advance(RunState& state, int steps);
 
  private:
   std::optional<WideStepper<Extended>> wide_;

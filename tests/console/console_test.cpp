@@ -370,5 +370,60 @@ TEST(InputThrottle, KeysWithAPlaceComeAtItEvenWhenTheFrontEndIsSeldomAsked) {
   EXPECT_EQ(frontend.asked, 1);
 }
 
+TEST(InputThrottle, QuietPollsAreThoseThatWouldFindNothing) {
+  // One console polled poll by poll, one that skips every poll it is told is quiet: the same keys
+  // at the same places, the front end asked as often. Places beside the clock's looks and at the
+  // first poll after a skip.
+  const KeyRecord typed{{Key::character('a'), 0},   {Key::character('b'), 62},
+                        {Key::character('c'), 63},  {Key::character('d'), 64},
+                        {Key::character('e'), 64},  {Key::character('f'), 200},
+                        {Key::character('g'), 1000}};
+  constexpr std::uint64_t POLLS = 1300;
+  ReportingFrontend one_by_one_frontend;
+  one_by_one_frontend.interval = std::chrono::hours(1);
+  one_by_one_frontend.key_waiting = Key::character('k');
+  ReportingFrontend skipping_frontend = one_by_one_frontend;
+  Console one_by_one(one_by_one_frontend);
+  Console skipping(skipping_frontend);
+  one_by_one.type_ahead(typed);
+  skipping.type_ahead(typed);
+  for (std::uint64_t poll = 0; poll < POLLS; ++poll) one_by_one.poll_key();
+  std::uint64_t skipped = 0;
+  for (std::uint64_t poll = 0; poll < POLLS;) {
+    const std::uint64_t quiet = std::min(skipping.quiet_polls(), POLLS - poll);
+    if (quiet > 0) {
+      skipping.skip_quiet_polls(quiet);
+      skipped += quiet;
+      poll += quiet;
+    } else {
+      skipping.poll_key();
+      ++poll;
+    }
+  }
+  EXPECT_EQ(skipping.keys_taken(), one_by_one.keys_taken());
+  EXPECT_EQ(skipping_frontend.asked, one_by_one_frontend.asked);
+  EXPECT_GT(skipped, POLLS * 9 / 10);
+
+  // No poll is quiet with a pace, with a front end asked at every poll, or with a key waiting.
+  struct Case {
+    const char* name;
+    int pace;
+    Clock::duration interval;
+    bool key_waiting;
+  };
+  const Case none_quiet[] = {
+      {"a pace", 1000, std::chrono::hours(1), false},
+      {"asked at every poll", 0, Clock::duration::zero(), false},
+      {"a key waiting", 0, std::chrono::hours(1), true},
+  };
+  for (const Case& c : none_quiet) {
+    ReportingFrontend frontend;
+    frontend.interval = c.interval;
+    Console console(frontend, ConsoleOptions{c.pace, {}});
+    if (c.key_waiting) console.press_key(Key::character('w'));
+    EXPECT_EQ(console.quiet_polls(), 0U) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tervanok

@@ -119,6 +119,81 @@ TEST(RunBatches, AKeyDuringATraceStopsBeforeTheNextBatchHasStarted) {
   EXPECT_EQ(state.steps_per_plot, 13.519998550415039f);
 }
 
+// A front end asked only at the console's first look at the clock, as a real one is asked seldom:
+// nearly every poll of the batches is quiet, so they take their steps many at once.
+class SeldomAskedFrontend final : public Frontend {
+ public:
+  bool can_show_graphics() const override { return true; }
+  void show(const Screen&) override {}
+  InputReport take_keys(KeyQueue&) override { return {}; }
+  InputReport wait_for_input(KeyQueue&, Clock::time_point) override {
+    return {InputEvent::InputEnded};
+  }
+  Clock::duration input_interval() const override { return std::chrono::hours(1); }
+  void sound_bell() override {}
+  void restore() override {}
+};
+
+// Whether the profile is the one a number of steps one at a time give.
+bool same_steps(const RunState& run, const RunState& start, long steps) {
+  RunState expected = start;
+  for (long i = 0; i < steps; ++i) advance_one_step(expected);
+  return std::memcmp(run.temp.data(), expected.temp.data(), sizeof run.temp) == 0 &&
+         std::memcmp(run.next_temp.data(), expected.next_temp.data(), sizeof run.next_temp) == 0;
+}
+
+TEST(RunBatches, StepsBetweenQuietPollsAsOneAtATime) {
+  // A key with a place stops the run after exactly that many steps, wherever the place falls:
+  // beside the console's looks at the clock, at a batch's end, in the last batch. Left alone, the
+  // run ends with "Overflow" after the whole schedule.
+  for (const long place : {1L, 8L, 62L, 63L, 64L, 65L, 128L, 1000L, 31773L, 118045L, -1L}) {
+    SeldomAskedFrontend frontend;
+    Console console(frontend);
+    RunState state = hot_left_face(console);
+    const RunState start = state;
+    if (place >= 0) {
+      console.type_ahead({{Key::character('q'), static_cast<std::uint64_t>(place)}});
+    }
+    Recorder recorder;
+    const ProgramEnd end = run_to_end([&] { run_batches(console, state, recorder); });
+    const long steps = place >= 0 ? place : 118046L;
+    EXPECT_EQ(end.reason, place >= 0 ? EndReason::Stopped : EndReason::Overflow) << place;
+    EXPECT_TRUE(same_steps(state, start, steps)) << place;
+    if (place >= 0) {
+      // Stopped at the poll before step `place + 1`, in its batch.
+      const long before = recorder.batches.empty() ? 0 : recorder.batches.back().steps;
+      EXPECT_EQ(state.step_index, place - before + 1) << place;
+      // Where the step's node loop leaves its counter, unless a trace has come since.
+      if (place > before) {
+        EXPECT_EQ(state.node, static_cast<std::int16_t>(NODE_COUNT)) << place;
+      }
+    } else {
+      ASSERT_EQ(recorder.batches.size(), 32U);
+      EXPECT_EQ(recorder.batches.back().steps, 118046);
+    }
+  }
+}
+
+TEST(RunBatches, ABatchAsLongAsTheStepCounterHoldsEndsWithOverflowAtItsLastStep) {
+  // The counter's last value, 32767, is the last step: the next one would not fit, so the run is
+  // reported after it, before any trace, however the steps before it were taken.
+  for (const bool seldom_asked : {false, true}) {
+    SeldomAskedFrontend seldom;
+    TestFrontend every_poll;
+    Console console(seldom_asked ? static_cast<Frontend&>(seldom) : every_poll);
+    RunState state = hot_left_face(console);
+    state.steps_per_plot = 32767.0f;
+    const RunState start = state;
+    Recorder recorder;
+    const ProgramEnd end = run_to_end([&] { run_batches(console, state, recorder); });
+    EXPECT_EQ(end.reason, EndReason::Overflow);
+    EXPECT_TRUE(recorder.batches.empty());
+    EXPECT_EQ(state.step_index, 32767);
+    EXPECT_EQ(state.node, static_cast<std::int16_t>(NODE_COUNT));
+    EXPECT_TRUE(same_steps(state, start, 32767)) << seldom_asked;
+  }
+}
+
 TEST(RoundToInt16, RoundsToNearestEvenWithinSixteenBits) {
   struct Case {
     float value;

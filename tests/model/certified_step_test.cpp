@@ -192,6 +192,25 @@ std::vector<Family> families() {
          });
          return state;
        }},
+      // An Insulated face far below its inner neighbour, with K = 3/8: 3/4 of the inner one is a
+      // midpoint between singles (whose tie goes down for some of them), and the face's own
+      // quarter, too small for a double to keep, takes the exact result above it. One face at a
+      // time, so that a run of steps meets it alone; scaled from 2^-60 to 2^100.
+      {"InsulatedFaceBelowAMidpoint", 200, 1, false,
+       [](Draw& d) {
+         const bool left = d.coin();
+         RunState state = with_modes(0.375f, left ? I : F, left ? F : I);
+         const int scale = d.between(-60, 100);
+         const float inner =
+             std::ldexp(1.0f + 0x1p-23f * static_cast<float>(2 * d.between(0, 3) + 3), scale);
+         const float face = std::ldexp(static_cast<float>(d.between(1, 7)), scale - 58);
+         // The rest of the wall at the inner node's value keeps every interior node off a
+         // midpoint, so that only the face needs the exact arithmetic.
+         fill(state, [inner](std::size_t) { return inner; });
+         state.temp[left ? 0 : NODE_COUNT - 1] = face;
+         state.temp[left ? NODE_COUNT - 1 : 0] = state.next_temp[left ? NODE_COUNT - 1 : 0] = 0.0f;
+         return state;
+       }},
       // With K = 1/4, t just below 2^(E+1) and l = 2^(E-23), the result t/2 + l/4 is the midpoint
       // below 2^E, where the gap of singles halves; a tiny r moves the exact result off it to
       // either side by less than a double resolves.
@@ -304,11 +323,12 @@ std::string differences(const RunState& certified, const RunState& exact) {
 }
 
 // A way of certifying, as the steps of one run: given the starting state, a function that steps a
-// state on and returns how many nodes it redid.
-using Steps = std::function<int(RunState&)>;
+// state on by as many steps as it is told and returns how many nodes it redid.
+using Steps = std::function<int(RunState&, int)>;
 struct Way {
   std::string name;
   std::function<Steps(const RunState&)> start;
+  int steps_a_call = 1;
 };
 
 std::vector<Way> ways_here() {
@@ -317,7 +337,7 @@ std::vector<Way> ways_here() {
     if (!kernel_is_available(kernel)) continue;
     ways.push_back(
         {kernel == CertifiedKernel::Avx2Fma ? "Avx2Fma" : "Pairs", [kernel](const RunState&) {
-           return Steps([kernel](RunState& state) {
+           return Steps([kernel](RunState& state, int) {
              return advance_one_step_certified_in<Extended>(state, interior_kernel(kernel));
            });
          }});
@@ -327,6 +347,24 @@ std::vector<Way> ways_here() {
   if (kernel_is_available(CertifiedKernel::Avx2Fma))
     sets.emplace_back("Avx2Fma", wide_kernels_avx2_fma());
 #endif
+  // Several steps a call through the run kernels, as the batches take their quiet polls: a call
+  // whose steps meet a node or a face that only the exact arithmetic gives goes on after it.
+  const WideRunKernels runs = wide_run_kernels_pairs();
+  const std::pair<std::string, WideRunKernels> run_sets[] = {
+      {"PairsRuns", runs},
+      {"PairsRunsAny", {runs.any, runs.any, runs.any}},
+      {"PairsRunsNonNegative", {runs.any, runs.non_negative, runs.non_negative}},
+  };
+  for (const auto& [name, run_kernels] : run_sets) {
+    ways.push_back(
+        {name,
+         [run_kernels = run_kernels](const RunState& start) {
+           return Steps(
+               [stepper = WideStepper<Extended>(start, wide_kernels_pairs(), run_kernels)](
+                   RunState& state, int steps) mutable { return stepper.advance(state, steps); });
+         },
+         7});
+  }
   for (const auto& [set, wide] : sets) {
     // As the program takes them, with the kernel for any profile alone, and without the one
     // for a small K.
@@ -339,7 +377,7 @@ std::vector<Way> ways_here() {
       ways.push_back({name, [kernels = kernels](const RunState& start) {
                         return Steps(
                             [stepper = WideStepper<Extended>(start, kernels)](
-                                RunState& state) mutable { return stepper.advance(state); });
+                                RunState& state, int) mutable { return stepper.advance(state); });
                       }});
     }
   }
@@ -371,13 +409,13 @@ TEST(CertifiedStep, GivesTheExactStateOnEveryFamily) {
         RunState certified = family.start(draw);
         RunState exact = certified;
         Steps step = way.start(certified);
-        for (int n = 0; n < family.steps; ++n) {
-          redone += step(certified);
-          advance_one_step_in<Extended>(exact);
-          nodes += 100;
+        for (int n = 0; n < family.steps; n += way.steps_a_call) {
+          redone += step(certified, way.steps_a_call);
+          for (int m = 0; m < way.steps_a_call; ++m) advance_one_step_in<Extended>(exact);
+          nodes += 100L * way.steps_a_call;
           if (!same_state(certified, exact)) {
             ADD_FAILURE() << way.name << ", " << family.name << ", start " << s << ", step "
-                          << n + 1 << ":" << differences(certified, exact);
+                          << n + way.steps_a_call << ":" << differences(certified, exact);
             ++failures;
             break;
           }
@@ -522,23 +560,36 @@ int spoils(const double*, double* to, float* temp, float* next, float, std::uint
   return 0;
 }
 
+// A run kernel that must never be called, likewise.
+int spoils_runs(double*, double* to, int steps, float, const WideFaces&) {
+  for (std::size_t i = 0; i < NODE_COUNT; ++i) to[i] = 12345.0;
+  return steps;
+}
+
 // Which of its kernels a stepper uses, seen by spoiling the others: a profile with no node below
 // zero and K <= 0.42 (every profile of the program) the one with the cheapest bound, with K <= 1/2
-// the one with the cheaper bound, any other profile the one for any.
-void meets_only_kernels_that_cover_it(const WideKernels& real) {
+// the one with the cheaper bound, any other profile the one for any. Likewise its run kernels,
+// where it has them.
+void meets_only_kernels_that_cover_it(const WideKernels& real, const WideRunKernels& real_runs) {
   const auto digits = [](float k, SideMode left, SideMode right) {
     RunState state = with_modes(k, left, right);
     fill(state, [](std::size_t i) { return 100.0f * static_cast<float>((i * 7) % 10); });
     return state;
   };
+  struct Kernels {
+    WideKernels steps;
+    WideRunKernels runs;
+  };
   struct Case {
     const char* name;
-    WideKernels kernels;
+    Kernels kernels;
     std::function<RunState()> start;
   };
-  const WideKernels small_k{spoils, spoils, real.non_negative_small_k};
-  const WideKernels non_negative{spoils, real.non_negative, spoils};
-  const WideKernels any{real.any, spoils, spoils};
+  const Kernels small_k{{spoils, spoils, real.non_negative_small_k},
+                        {spoils_runs, spoils_runs, real_runs.non_negative_small_k}};
+  const Kernels non_negative{{spoils, real.non_negative, spoils},
+                             {spoils_runs, real_runs.non_negative, spoils_runs}};
+  const Kernels any{{real.any, spoils, spoils}, {real_runs.any, spoils_runs, spoils_runs}};
   const Case cases[] = {
       {"a cold wall beside a face at 900", small_k,
        [] {
@@ -573,26 +624,35 @@ void meets_only_kernels_that_cover_it(const WideKernels& real) {
   for (const Case& c : cases) {
     RunState wide = c.start();
     RunState exact = wide;
-    WideStepper<Extended> stepper(wide, c.kernels);
+    WideStepper<Extended> stepper(wide, c.kernels.steps);
     for (int n = 0; n < 300; ++n) {
       stepper.advance(wide);
       advance_one_step_in<Extended>(exact);
       ASSERT_TRUE(same_state(wide, exact))
           << c.name << ", step " << n + 1 << ":" << differences(wide, exact);
     }
+    if (real_runs.any == nullptr) continue;
+    RunState runs = c.start();
+    exact = runs;
+    WideStepper<Extended> run_stepper(runs, c.kernels.steps, c.kernels.runs);
+    for (int n = 0; n < 300; n += 5) {
+      run_stepper.advance(runs, 5);
+      for (int m = 0; m < 5; ++m) advance_one_step_in<Extended>(exact);
+      ASSERT_TRUE(same_state(runs, exact))
+          << c.name << ", steps to " << n + 5 << " in runs:" << differences(runs, exact);
+    }
   }
 }
 
 TEST(CertifiedStep, EachProfileMeetsOnlyAKernelThatCoversIt) {
-  std::vector<std::pair<const char*, WideKernels>> sets = {{"pairs", wide_kernels_pairs()}};
+  SCOPED_TRACE("pairs");
+  meets_only_kernels_that_cover_it(wide_kernels_pairs(), wide_run_kernels_pairs());
 #if defined(__x86_64__) || defined(__i386__)
-  if (kernel_is_available(CertifiedKernel::Avx2Fma))
-    sets.emplace_back("AVX2", wide_kernels_avx2_fma());
-#endif
-  for (const auto& [name, real] : sets) {
-    SCOPED_TRACE(name);
-    meets_only_kernels_that_cover_it(real);
+  if (kernel_is_available(CertifiedKernel::Avx2Fma)) {
+    SCOPED_TRACE("AVX2");
+    meets_only_kernels_that_cover_it(wide_kernels_avx2_fma(), {});
   }
+#endif
 }
 
 }  // namespace

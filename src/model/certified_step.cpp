@@ -165,6 +165,15 @@ bool both_lanes(Lanes lanes) {
 
 Doubles both(double value) { return Doubles{value, value}; }
 
+// The low pair of four singles widened, exactly.
+Doubles to_doubles(Singles four) {
+#if defined(__wasm_simd128__)
+  return reinterpret_cast<Doubles>(wasm_f64x2_promote_low_f32x4(reinterpret_cast<v128_t>(four)));
+#else
+  return __builtin_convertvector(__builtin_shufflevector(four, four, 0, 1), Doubles);
+#endif
+}
+
 Doubles load_doubles(const double* at) {
   Doubles two;
   std::memcpy(&two, at, sizeof two);
@@ -258,7 +267,6 @@ int certify_wide_pairs(const double* from, double* to, float* temp, float* next,
 template <WideBound BOUND>
 int run_wide_pairs(double* from, double* to, int steps, float k, const WideFaces& faces) {
   constexpr std::size_t LAST = NODE_COUNT - 1;
-  const PairStep<BOUND> step(k);
   for (int taken = 0; taken < steps; ++taken) {
     float face = 0.0f;
     if (!faces.left_insulated) {
@@ -275,22 +283,47 @@ int run_wide_pairs(double* from, double* to, int steps, float k, const WideFaces
     } else {
       return taken;
     }
-    Lanes near = {-1, -1};
-    Doubles left = load_doubles(from);
-    for (std::size_t i = 1; i + 1 < NODE_COUNT; i += 4) {
-      const Doubles p1 = load_doubles(from + i);
-      const Doubles p2 = load_doubles(from + i + 1);
-      const Doubles p3 = load_doubles(from + i + 2);
-      const Doubles p4 = load_doubles(from + i + 3);
-      Rounded low;
-      Rounded high;
-      near &= step(left, p1, p2, low);
-      near &= step(p2, p3, p4, high);
-      std::memcpy(to + i, &low.wide, sizeof low.wide);
-      std::memcpy(to + i + 2, &high.wide, sizeof high.wide);
-      left = p4;
+    // The groups of four nodes, as two pairs, from the pairs that start at each node and the one
+    // before; whether every node of the step is certified.
+    const auto certified = [&](const auto& pair) {
+      using Near = decltype(pair(Doubles{}, Doubles{}, Doubles{}, to));
+      Near near = ~Near{};
+      Doubles left = load_doubles(from);
+      for (std::size_t i = 1; i + 1 < NODE_COUNT; i += 4) {
+        const Doubles p1 = load_doubles(from + i);
+        const Doubles p2 = load_doubles(from + i + 1);
+        const Doubles p3 = load_doubles(from + i + 2);
+        const Doubles p4 = load_doubles(from + i + 3);
+        near &= pair(left, p1, p2, to + i);
+        near &= pair(p2, p3, p4, to + i + 2);
+        left = p4;
+      }
+      return near;
+    };
+    if constexpr (BOUND == WideBound::NonNegativeSmallK) {
+      // By the ends of the interval y -+ 2^-47 y, as the argument says for the run kernel.
+      const Doubles kv = both(static_cast<double>(k));
+      const Doubles share = both(wide_factors(BOUND, k).y_share);
+      const auto by_ends = [kv, share](Doubles l, Doubles t, Doubles r, double* at) {
+        const Doubles y = t + (l + (r - (t + t))) * kv;
+        const Doubles e = y * share;
+        const Singles lo = to_singles(y - e);
+        const SingleLanes same = lo == to_singles(y + e);
+        const Doubles f = to_doubles(lo);
+        std::memcpy(at, &f, sizeof f);
+        return same;
+      };
+      if (!all_lanes(certified(by_ends))) return taken;
+    } else {
+      const PairStep<BOUND> step(k);
+      const auto by_nearest = [&step](Doubles l, Doubles t, Doubles r, double* at) {
+        Rounded rounded;
+        const Lanes near = step(l, t, r, rounded);
+        std::memcpy(at, &rounded.wide, sizeof rounded.wide);
+        return near;
+      };
+      if (!both_lanes(certified(by_nearest))) return taken;
     }
-    if (!both_lanes(near)) return taken;
     std::swap(from, to);
   }
   return steps;

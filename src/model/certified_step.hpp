@@ -85,6 +85,19 @@ namespace tervanok {
 //   below the (4.7 / 32) 2^-47 y to spare. When y = 0, B = 0 (B > 0 makes t > 0 or K (l + r) >
 //   0, and then y > 0) and X = y. y exceeds the largest of l, t, r by at most B, so f is
 //   infinite only when y is not finite, and then d and the sum are NaN, which passes no test.
+// - The run kernel in pairs of doubles for the same profiles (no node below zero, 0 <= K <= 0.42,
+//   K not -0) stores no single until its run ends, so it certifies by the ends of an interval
+//   instead: e = 2^-47 y, exact (y is zero or a nonzero multiple of 2^-298, so e is normal or
+//   zero), is above B, which is below (27.3 / 32) 2^-47 y as just shown. lo = fl(y - e) and
+//   hi = fl(y + e) are within 2^-53 (1 + 2^-47) y of y - e and y + e, far below the (4.7 / 32)
+//   2^-47 y to spare, so lo < y - B <= X <= y + B < hi when y > 0; when y = 0, B = 0 and X = y =
+//   lo = hi. When lo and hi round to singles that are equal as numbers, X rounds to that single
+//   too, and the kernel keeps lo's single, widened exactly, as the node's value. Equal numbers
+//   need no test of their bits here: lo >= 0 is never -0 (y - e is +0 when zero, even for y = -0),
+//   and y is never -0, so neither is X: r - 2t and then l + (r - 2t) can be -0 only when t = +0,
+//   and then t + (l + (r - 2t)) K is +0; when t = -0, r - 2t is +0 or nonzero, and with a K that
+//   is not -0 so is its product. A NaN y makes lo NaN, equal to nothing; an infinite y makes y - e
+//   NaN.
 // - The kernels in pairs of doubles have no fused multiply-add: every operation rounds on its own.
 //   y then takes exactly the four roundings counted in the bound (2t is exact). 2^24 |d| and
 //   2^-47 y are exact: d and y are zero or nonzero multiples of 2^-298 (rounding to 53 bits keeps
@@ -351,9 +364,11 @@ class WideStepper {
   // The kernel whose bound covers this profile and K.
   template <class Kernels>
   auto choose(const Kernels& kernels, float k) const {
-    return !(non_negative_ && k >= 0.0f && k <= 0.5f) ? kernels.any
-           : k <= 0.42f                               ? kernels.non_negative_small_k
-                                                      : kernels.non_negative;
+    // A K of -0 goes to the bound for any: with it, and a node of -0, y is a zero of the sign
+    // that the run kernel's ends do not keep.
+    return !(non_negative_ && !std::signbit(k) && k <= 0.5f) ? kernels.any
+           : k <= 0.42f                                      ? kernels.non_negative_small_k
+                                                             : kernels.non_negative;
   }
 
   // An Insulated face's new value: in doubles where they are certified, else in the exact

@@ -614,6 +614,13 @@ void meets_only_kernels_that_cover_it(const WideKernels& real, const WideRunKern
          return state;
        }},
       {"K above 1/2", any, [digits] { return digits(0.5000001f, I, I); }},
+      // y is then a zero of either sign, which only the exact arithmetic tells apart.
+      {"K of -0 beside nodes of -0", any,
+       [digits] {
+         RunState state = digits(-0.0f, I, F);
+         for (std::size_t i = 20; i < 40; ++i) state.temp[i] = state.next_temp[i] = -0.0f;
+         return state;
+       }},
       {"a Fixed face that takes a value below zero", any,
        [digits] {
          RunState state = digits(0.4f, I, F);

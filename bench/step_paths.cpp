@@ -33,6 +33,13 @@ void wide(RunState& state, int steps) {
   for (int i = 0; i < steps; ++i) stepper.advance(state);
 }
 
+// In runs of 63 steps, as the batches take them between the console's looks at the clock.
+template <class X>
+void wide_runs(RunState& state, int steps) {
+  WideStepper<X> stepper(state, wide_kernels_pairs(), wide_run_kernels_pairs());
+  for (int left = steps; left > 0; left -= 63) stepper.advance(state, left < 63 ? left : 63);
+}
+
 Run if_available(CertifiedKernel kernel, Run run) {
   return kernel_is_available(kernel) && plain_double_arithmetic() ? run : nullptr;
 }
@@ -62,6 +69,7 @@ const Path* all(int& count) {
      if_available(CertifiedKernel::Avx2Fma, certified<SoftExtended, CertifiedKernel::Avx2Fma>)},
     {"soft+pairswide",
      if_available(CertifiedKernel::Pairs, wide<SoftExtended, wide_kernels_pairs>)},
+    {"soft+pairsruns", if_available(CertifiedKernel::Pairs, wide_runs<SoftExtended>)},
 #if defined(__x86_64__) || defined(__i386__)
     {"soft+avx2wide",
      if_available(CertifiedKernel::Avx2Fma, wide<SoftExtended, wide_kernels_avx2_fma>)},

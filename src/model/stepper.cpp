@@ -23,7 +23,13 @@ std::optional<ChosenKernels> choose_wide_kernels() {
   // Without AVX2 the x87 step is the program's, as for the single step.
   return std::nullopt;
 #else
+#if defined(__wasm__)
   return ChosenKernels{wide_kernels_pairs(), wide_run_kernels_pairs()};
+#else
+  // The pairs' runs of steps pay in WebAssembly, where a call costs; natively (GCC, SSE2) they
+  // measured slower than the same kernels one step a call.
+  return ChosenKernels{wide_kernels_pairs(), {}};
+#endif
 #endif
 }
 

@@ -301,14 +301,15 @@ int run_wide_pairs(double* from, double* to, int steps, float k, const WideFaces
       return near;
     };
     if constexpr (BOUND == WideBound::NonNegativeSmallK) {
-      // By the ends of the interval y -+ 2^-47 y, as the argument says for the run kernel.
+      // By the ends of the interval y (1 -+ 2^-47), as the argument says for the run kernel.
       const Doubles kv = both(static_cast<double>(k));
-      const Doubles share = both(wide_factors(BOUND, k).y_share);
-      const auto by_ends = [kv, share](Doubles l, Doubles t, Doubles r, double* at) {
+      const double share = wide_factors(BOUND, k).y_share;
+      const Doubles below = both(1.0 - share);
+      const Doubles above = both(1.0 + share);
+      const auto by_ends = [kv, below, above](Doubles l, Doubles t, Doubles r, double* at) {
         const Doubles y = t + (l + (r - (t + t))) * kv;
-        const Doubles e = y * share;
-        const Singles lo = to_singles(y - e);
-        const SingleLanes same = lo == to_singles(y + e);
+        const Singles lo = to_singles(y * below);
+        const SingleLanes same = lo == to_singles(y * above);
         const Doubles f = to_doubles(lo);
         std::memcpy(at, &f, sizeof f);
         return same;

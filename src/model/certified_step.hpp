@@ -87,17 +87,19 @@ namespace tervanok {
 //   infinite only when y is not finite, and then d and the sum are NaN, which passes no test.
 // - The run kernel in pairs of doubles for the same profiles (no node below zero, 0 <= K <= 0.42,
 //   K not -0) stores no single until its run ends, so it certifies by the ends of an interval
-//   instead: e = 2^-47 y, exact (y is zero or a nonzero multiple of 2^-298, so e is normal or
-//   zero), is above B, which is below (27.3 / 32) 2^-47 y as just shown. lo = fl(y - e) and
-//   hi = fl(y + e) are within 2^-53 (1 + 2^-47) y of y - e and y + e, far below the (4.7 / 32)
-//   2^-47 y to spare, so lo < y - B <= X <= y + B < hi when y > 0; when y = 0, B = 0 and X = y =
-//   lo = hi. When lo and hi round to singles that are equal as numbers, X rounds to that single
-//   too, and the kernel keeps lo's single, widened exactly, as the node's value. Equal numbers
-//   need no test of their bits here: lo >= 0 is never -0 (y - e is +0 when zero, even for y = -0),
-//   and y is never -0, so neither is X: r - 2t and then l + (r - 2t) can be -0 only when t = +0,
-//   and then t + (l + (r - 2t)) K is +0; when t = -0, r - 2t is +0 or nonzero, and with a K that
-//   is not -0 so is its product. A NaN y makes lo NaN, equal to nothing; an infinite y makes y - e
-//   NaN.
+//   instead: lo = fl(y (1 - 2^-47)) and hi = fl(y (1 + 2^-47)), both factors exact. For y > 0, B
+//   is below (27.3 / 32) 2^-47 y as just shown, and each product is within a factor 1 -+ 2^-53
+//   of its value (y is a nonzero multiple of 2^-298, so no product falls below the normal range),
+//   so lo < y (1 - 2^-47 + 2^-53) < y - B <= X <= y + B < hi. When y = 0, B = 0 and X = y = lo =
+//   hi. When lo and hi round to singles that are equal as numbers, X rounds to that single too,
+//   and the kernel keeps lo's single, widened exactly, as the node's value. Equal numbers need no
+//   test of their bits here: y is never -0, and so neither are lo, hi and X: r - 2t and then
+//   l + (r - 2t) can be -0 only when t = +0, and then t + (l + (r - 2t)) K is +0; when t = -0,
+//   r - 2t is +0 or nonzero, and with a K that is not -0 so is its product. A NaN y makes lo NaN,
+//   equal to nothing. y is +infinity only where t is finite, a neighbour is +infinity and K > 0
+//   (t infinite makes y NaN, and no operation on finite singles overflows a double); then every
+//   operation meets the same infinity in both arithmetics, X is +infinity too, and so are lo, hi
+//   and the stored single.
 // - The kernels in pairs of doubles have no fused multiply-add: every operation rounds on its own.
 //   y then takes exactly the four roundings counted in the bound (2t is exact). 2^24 |d| and
 //   2^-47 y are exact: d and y are zero or nonzero multiples of 2^-298 (rounding to 53 bits keeps

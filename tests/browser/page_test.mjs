@@ -6,14 +6,14 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFile, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:http";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
 import { chromium } from "playwright-core";
 
 import { decodePng } from "./png.mjs";
+import { serve } from "./static_server.mjs";
 
 const PAGE = path.resolve(process.env.TERVANOK_PAGE ?? "build-wasm/web");
 // The same page on a program built for this test only, which fails at its first wait for a key.
@@ -25,26 +25,6 @@ const LIGHT_GREEN = 0x55ff55;
 const LIGHT_RED = 0xff5555;
 const BRIGHT_WHITE = 0xffffff;
 const BLACK = 0x000000;
-
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
-
-// Any static file server will do; this one is small enough to live here.
-function serve(folder) {
-  const server = createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
-    const file = path.join(folder, path.normalize(name === "/" ? "/index.html" : name));
-    readFile(file, (error, data) => {
-      if (error || !file.startsWith(folder)) {
-        response.writeHead(404);
-        response.end();
-        return;
-      }
-      response.writeHead(200, { "content-type": TYPES[path.extname(file)] ?? "application/octet-stream" });
-      response.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
 
 let server;
 let faultyServer;

@@ -155,7 +155,7 @@ Rounded round_pair(Doubles y) {
 #endif
 }
 
-bool both_lanes(Lanes lanes) {
+bool all_lanes(Lanes lanes) {
 #if defined(__wasm_simd128__)
   return wasm_i64x2_all_true(lanes);
 #else
@@ -178,6 +178,22 @@ Doubles load_doubles(const double* at) {
   Doubles two;
   std::memcpy(&two, at, sizeof two);
   return two;
+}
+
+// Nodes 1 to 100 in 25 groups of four, each two pairs: group(i, left, p1, p2, p3, p4) for the
+// group from node i, with the pairs of doubles that start at each of its nodes and at the one
+// before it. The pair that starts at a group's last node is the next group's left neighbours.
+template <class Group>
+void for_each_group(const double* from, Group group) {
+  Doubles left = load_doubles(from);
+  for (std::size_t i = 1; i + 1 < NODE_COUNT; i += 4) {
+    const Doubles p1 = load_doubles(from + i);
+    const Doubles p2 = load_doubles(from + i + 1);
+    const Doubles p3 = load_doubles(from + i + 2);
+    const Doubles p4 = load_doubles(from + i + 3);
+    group(i, left, p1, p2, p3, p4);
+    left = p4;
+  }
 }
 
 // A pair of nodes stepped in doubles, every operation rounded on its own (no fused multiply-adds:
@@ -239,27 +255,49 @@ int certify_wide_pairs(const double* from, double* to, float* temp, float* next,
     return near;
   };
   int redone = 0;
-  // Nodes 1 to 100 in 25 groups of two pairs; the pair that starts at a group's last node is the
-  // next group's left neighbours.
-  Doubles left = load_doubles(from);
-  for (std::size_t i = 1; i + 1 < NODE_COUNT; i += 4) {
-    const Doubles p1 = load_doubles(from + i);
-    const Doubles p2 = load_doubles(from + i + 1);
-    const Doubles p3 = load_doubles(from + i + 2);
-    const Doubles p4 = load_doubles(from + i + 3);
-    const Lanes near_low = pair(left, p1, p2, i);
-    const Lanes near_high = pair(p2, p3, p4, i + 2);
-    left = p4;
-    if (both_lanes(near_low & near_high)) [[likely]]
-      continue;
-    for (std::size_t lane = 0; lane < 2; ++lane) {
-      if (near_low[lane] == 0) redo[redone++] = static_cast<std::uint8_t>(i + lane);
-    }
-    for (std::size_t lane = 0; lane < 2; ++lane) {
-      if (near_high[lane] == 0) redo[redone++] = static_cast<std::uint8_t>(i + 2 + lane);
-    }
-  }
+  for_each_group(from,
+                 [&](std::size_t i, Doubles left, Doubles p1, Doubles p2, Doubles p3, Doubles p4) {
+                   const Lanes near_low = pair(left, p1, p2, i);
+                   const Lanes near_high = pair(p2, p3, p4, i + 2);
+                   if (all_lanes(near_low & near_high)) [[likely]]
+                     return;
+                   for (std::size_t lane = 0; lane < 2; ++lane) {
+                     if (near_low[lane] == 0) redo[redone++] = static_cast<std::uint8_t>(i + lane);
+                   }
+                   for (std::size_t lane = 0; lane < 2; ++lane) {
+                     if (near_high[lane] == 0)
+                       redo[redone++] = static_cast<std::uint8_t>(i + 2 + lane);
+                   }
+                 });
   return redone;
+}
+
+// A pair of a run kernel's step: pair(l, t, r, at) stores the pair's doubles at `at` and says
+// whether each is certified. For the program's profiles by the ends of the interval y (1 -+ 2^-47),
+// as the argument says for the run kernel; else by the nearest single, as the wide kernels.
+template <WideBound BOUND>
+auto run_pair(float k) {
+  if constexpr (BOUND == WideBound::NonNegativeSmallK) {
+    const Doubles kv = both(static_cast<double>(k));
+    const double share = wide_factors(BOUND, k).y_share;
+    const Doubles below = both(1.0 - share);
+    const Doubles above = both(1.0 + share);
+    return [kv, below, above](Doubles l, Doubles t, Doubles r, double* at) {
+      const Doubles y = t + (l + (r - (t + t))) * kv;
+      const Singles lo = to_singles(y * below);
+      const SingleLanes same = lo == to_singles(y * above);
+      const Doubles f = to_doubles(lo);
+      std::memcpy(at, &f, sizeof f);
+      return same;
+    };
+  } else {
+    return [step = PairStep<BOUND>(k)](Doubles l, Doubles t, Doubles r, double* at) {
+      Rounded rounded;
+      const Lanes near = step(l, t, r, rounded);
+      std::memcpy(at, &rounded.wide, sizeof rounded.wide);
+      return near;
+    };
+  }
 }
 
 // The run kernels in pairs of doubles: the steps of the wide kernels with the doubles alone
@@ -267,6 +305,7 @@ int certify_wide_pairs(const double* from, double* to, float* temp, float* next,
 template <WideBound BOUND>
 int run_wide_pairs(double* from, double* to, int steps, float k, const WideFaces& faces) {
   constexpr std::size_t LAST = NODE_COUNT - 1;
+  const auto pair = run_pair<BOUND>(k);
   for (int taken = 0; taken < steps; ++taken) {
     float face = 0.0f;
     if (!faces.left_insulated) {
@@ -283,48 +322,14 @@ int run_wide_pairs(double* from, double* to, int steps, float k, const WideFaces
     } else {
       return taken;
     }
-    // The groups of four nodes, as two pairs, from the pairs that start at each node and the one
-    // before; whether every node of the step is certified.
-    const auto certified = [&](const auto& pair) {
-      using Near = decltype(pair(Doubles{}, Doubles{}, Doubles{}, to));
-      Near near = ~Near{};
-      Doubles left = load_doubles(from);
-      for (std::size_t i = 1; i + 1 < NODE_COUNT; i += 4) {
-        const Doubles p1 = load_doubles(from + i);
-        const Doubles p2 = load_doubles(from + i + 1);
-        const Doubles p3 = load_doubles(from + i + 2);
-        const Doubles p4 = load_doubles(from + i + 3);
-        near &= pair(left, p1, p2, to + i);
-        near &= pair(p2, p3, p4, to + i + 2);
-        left = p4;
-      }
-      return near;
-    };
-    if constexpr (BOUND == WideBound::NonNegativeSmallK) {
-      // By the ends of the interval y (1 -+ 2^-47), as the argument says for the run kernel.
-      const Doubles kv = both(static_cast<double>(k));
-      const double share = wide_factors(BOUND, k).y_share;
-      const Doubles below = both(1.0 - share);
-      const Doubles above = both(1.0 + share);
-      const auto by_ends = [kv, below, above](Doubles l, Doubles t, Doubles r, double* at) {
-        const Doubles y = t + (l + (r - (t + t))) * kv;
-        const Singles lo = to_singles(y * below);
-        const SingleLanes same = lo == to_singles(y * above);
-        const Doubles f = to_doubles(lo);
-        std::memcpy(at, &f, sizeof f);
-        return same;
-      };
-      if (!all_lanes(certified(by_ends))) return taken;
-    } else {
-      const PairStep<BOUND> step(k);
-      const auto by_nearest = [&step](Doubles l, Doubles t, Doubles r, double* at) {
-        Rounded rounded;
-        const Lanes near = step(l, t, r, rounded);
-        std::memcpy(at, &rounded.wide, sizeof rounded.wide);
-        return near;
-      };
-      if (!both_lanes(certified(by_nearest))) return taken;
-    }
+    // Whether every node of the step is certified.
+    auto near = ~decltype(pair(Doubles{}, Doubles{}, Doubles{}, to)){};
+    for_each_group(
+        from, [&](std::size_t i, Doubles left, Doubles p1, Doubles p2, Doubles p3, Doubles p4) {
+          near &= pair(left, p1, p2, to + i);
+          near &= pair(p2, p3, p4, to + i + 2);
+        });
+    if (!all_lanes(near)) return taken;
     std::swap(from, to);
   }
   return steps;

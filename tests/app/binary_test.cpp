@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "driver/run.hpp"
 #include "model/conduction.hpp"
 #include "support/png_read.hpp"
+#include "support/private_dev.hpp"
 #include "support/read_file.hpp"
 #include "support/test_console.hpp"
 
@@ -53,8 +55,9 @@ class Binary : public ::testing::Test {
 
   fs::path file(const std::string& name) const { return folder_ / name; }
 
-  // Runs the program with these arguments and no standard input.
-  Result run(const std::vector<std::string>& args) const {
+  // Runs the program with these arguments and no standard input; in a /dev of its own where it
+  // names a device.
+  Result run(const std::vector<std::string>& args, bool private_dev = false) const {
     std::string command = "'" TERVANOK_BINARY "'";
     for (const std::string& arg : args) {
       std::string quoted;
@@ -62,7 +65,8 @@ class Binary : public ::testing::Test {
       command += " '" + quoted + "'";
     }
     command += " </dev/null >'" + file("out").string() + "' 2>'" + file("err").string() + "'";
-    const int raw = std::system(command.c_str());
+    const int raw =
+        private_dev ? testing::system_with_private_dev(command) : std::system(command.c_str());
     return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(file("out")),
                   read_file(file("err"))};
   }
@@ -480,9 +484,15 @@ TEST_F(Binary, FilesThatCannotBeWrittenGiveOneLineAndStatusOne) {
       {"screenshot where nobody may write", {"--screenshot=/proc/shot.png"}, "/proc/shot.png"},
   };
   for (const Case& c : cases) {
+    const bool device = c.args[0].find("=/dev/") != std::string::npos;
+    if (device && !testing::private_dev_refused().empty()) {
+      std::cout << "not tried, for want of a private /dev (" << testing::private_dev_refused()
+                << "): " << c.name << '\n';
+      continue;
+    }
     std::vector<std::string> args = {"--ui=none", keys, stop};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const Result result = run(args);
+    const Result result = run(args, device);
     EXPECT_EQ(result.status, 1) << c.name;
     EXPECT_EQ(lines_in(result.err), 1) << c.name << ": " << result.err;
     EXPECT_NE(result.err.find(c.reason), std::string::npos) << c.name << ": " << result.err;
@@ -490,13 +500,14 @@ TEST_F(Binary, FilesThatCannotBeWrittenGiveOneLineAndStatusOne) {
 }
 
 TEST_F(Binary, AClosedPipeIsAnErrorToReport) {
+  if (!testing::private_dev_refused().empty()) GTEST_SKIP() << testing::private_dev_refused();
   // The reader goes away after the first bytes; the next rows meet a broken pipe. The run lasts
   // about two seconds, so that even a busy machine lets the reader go before the last row.
   const std::string command =
       "bash -c \"'" TERVANOK_BINARY "' --ui=none --keys=f9i" + std::string(100, '0') +
       " --stop-after=20 --pace=2000 --profile-log=/dev/stdout 2>'" + file("err").string() +
       "' | head -c 10 >/dev/null; exit \\${PIPESTATUS[0]}\"";
-  const int raw = std::system(command.c_str());
+  const int raw = testing::system_with_private_dev(command);
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 1);
   const std::string err = read_file(file("err"));
@@ -507,6 +518,7 @@ TEST_F(Binary, AClosedPipeIsAnErrorToReport) {
 // Standard output and standard error as careful tools treat them: a write that fails is status
 // 1 with a line where one can still be said, and a closed descriptor is never taken by a file.
 TEST_F(Binary, TheStandardStreamsFailAsTheWritesToThemDo) {
+  if (!testing::private_dev_refused().empty()) GTEST_SKIP() << testing::private_dev_refused();
   const std::string program = "'" TERVANOK_BINARY "'";
   const std::string run = program + " --ui=none --keys=" + TYPICAL_KEYS + " --stop-after=2";
   const std::string log = file("rows.csv").string();
@@ -544,7 +556,7 @@ TEST_F(Binary, TheStandardStreamsFailAsTheWritesToThemDo) {
       if (ch == '$') escaped += '\\';
       escaped += ch;
     }
-    const int raw = std::system(escaped.c_str());
+    const int raw = testing::system_with_private_dev(escaped);
     int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     if (fs::exists(file("status"))) status = std::stoi(read_file(file("status")));
     EXPECT_EQ(status, c.status) << c.name;

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/private_dev.hpp"
 #include "support/read_file.hpp"
 
 namespace tervanok {
@@ -42,6 +43,7 @@ struct Launch {
   rlim_t file_limit = RLIM_INFINITY;     // bytes
   rlim_t address_limit = RLIM_INFINITY;  // bytes
   bool stdout_pipe = false;              // else standard output goes to the file `out`
+  bool private_dev = false;              // the run in a /dev of its own
   // Sent this long after the start, where set (the run may be over by then).
   int signal = 0;
   std::chrono::microseconds signal_after{0};
@@ -91,6 +93,10 @@ Outcome launch(const Launch& how, const fs::path& out) {
     const rlimit memory{how.address_limit, how.address_limit};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::setrlimit(RLIMIT_AS, &memory) != 0) {
       ::_exit(121);
+    }
+    if (how.private_dev) {
+      if (testing::enter_private_dev() != nullptr) ::_exit(testing::PRIVATE_DEV_REFUSED);
+      testing::watch_private_dev();
     }
     if (how.as_nobody &&
         (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0)) {
@@ -317,12 +323,19 @@ TEST_F(OutputTargets, EveryKindOfTargetEndsWholeOrUntouched) {
         std::cout << "not tried, for want of root to become another user: " << label << '\n';
         continue;
       }
-      ++tried;
       const fs::path place = folder_ / (log ? "case-log" : "case-shot");
       fs::remove_all(place);
       fs::create_directories(place);
       fs::permissions(place, fs::perms(0755));
       const std::string path = c.prepare(place);
+      // A device is only ever named in a /dev of the run's own, never the machine's.
+      const bool device = path.rfind("/dev/", 0) == 0;
+      if (device && !testing::private_dev_refused().empty()) {
+        std::cout << "not tried, for want of a private /dev (" << testing::private_dev_refused()
+                  << "): " << label << '\n';
+        continue;
+      }
+      ++tried;
       // A reader that is there before the program, and reads what it wrote once it is gone.
       int fifo_reader = -1;
       if (c.inspect == "fifo-data") {
@@ -332,6 +345,7 @@ TEST_F(OutputTargets, EveryKindOfTargetEndsWholeOrUntouched) {
       Launch how;
       how.as_nobody = c.as_nobody;
       how.stdout_pipe = c.stdout_pipe;
+      how.private_dev = device;
       const Outcome result = run({(log ? "--profile-log=" : "--screenshot=") + path}, how);
       std::string content;
       if (fifo_reader >= 0) {
@@ -382,13 +396,6 @@ TEST_F(OutputTargets, EveryKindOfTargetEndsWholeOrUntouched) {
       if (std::string(c.name).find("link") != std::string::npos) {
         expect(fs::is_symlink(path), "the link kept as a link");
       }
-      if (!fs::is_symlink("/dev/stdout")) {
-        ADD_FAILURE() << label << ": /dev/stdout renamed over; put back as the system's link";
-        ok = false;
-        std::error_code error;
-        fs::remove("/dev/stdout", error);
-        fs::create_symlink("/proc/self/fd/1", "/dev/stdout", error);
-      }
       held += ok ? 1 : 0;
     }
   }
@@ -410,11 +417,18 @@ TEST_F(OutputTargets, EveryKindOfTargetEndsWholeOrUntouched) {
     held += ok ? 1 : 0;
   }
   // The null device takes any number of outputs.
-  ++tried;
-  const bool null_ok = run({"--screenshot=/dev/null", "--profile-log=/dev/null"}).status == 0;
-  EXPECT_TRUE(null_ok);
-  held += null_ok ? 1 : 0;
+  if (testing::private_dev_refused().empty()) {
+    ++tried;
+    Launch in_private;
+    in_private.private_dev = true;
+    const Outcome result = run({"--screenshot=/dev/null", "--profile-log=/dev/null"}, in_private);
+    EXPECT_EQ(result.status, 0) << result.err;
+    held += result.status == 0 ? 1 : 0;
+  }
   std::cout << "output targets: " << tried << " cases tried, " << held << " held\n";
+  if (!testing::private_dev_refused().empty()) {
+    GTEST_SKIP() << "the cases of /dev were not tried: " << testing::private_dev_refused();
+  }
 }
 
 // A full disk at several fill levels and `ulimit -f` at several sizes, for each option, over the

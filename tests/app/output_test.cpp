@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/native/output_file.hpp"
@@ -15,6 +16,7 @@
 #include "console/png/png_file.hpp"
 #include "console/screen_image.hpp"
 #include "support/png_read.hpp"
+#include "support/private_dev.hpp"
 #include "support/read_file.hpp"
 #include "support/test_console.hpp"
 
@@ -173,12 +175,21 @@ TEST(OutputFiles, UnwritablePlacesGiveOneLineNamingTheFile) {
       }
     }
   }
-  // A full disk shows when the bytes are written.
-  PendingFile full("/dev/full", "the screenshot");
-  EXPECT_THROW(full.commit("picture"), OutputError);
-  RowFile rows("/dev/full", "the profile log");
-  EXPECT_THROW(rows.write_row("batch,steps\n"), OutputError);
   fs::remove_all(folder);
+  // A full disk shows when the bytes are written; the device is a private /dev's.
+  if (!testing::private_dev_refused().empty()) GTEST_SKIP() << testing::private_dev_refused();
+  EXPECT_TRUE(testing::with_private_dev([] {
+    const auto throws = [](const std::function<void()>& write) {
+      try {
+        write();
+      } catch (const OutputError&) {
+        return true;
+      }
+      return false;
+    };
+    return throws([] { PendingFile("/dev/full", "the screenshot").commit("picture"); }) &&
+           throws([] { RowFile("/dev/full", "the profile log").write_row("batch,steps\n"); });
+  }));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What the line beside the emulated screen says: where a run is, and how it ended.
 #include "app/run_status.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,15 +14,20 @@ namespace {
 
 constexpr const char* DOT = " \u00B7 ";
 
-// The time in tenths, and whole where it is whole: "238", "3.2".
-std::string time_text(long steps, float diffusion_number) {
-  const double tenths = std::round(static_cast<double>(steps) * diffusion_number * 10.0);
-  char text[32];
-  if (std::fmod(tenths, 10.0) == 0.0) {
-    std::snprintf(text, sizeof text, "%.0f", tenths / 10.0);
-  } else {
-    std::snprintf(text, sizeof text, "%.1f", tenths / 10.0);
+// The Fourier number of a time: the steps times K over the wall's 101 spacings squared, the time
+// in units of the whole wall's own time scale. Three significant digits, never an exponent: "0",
+// "0.000314", "0.0233", "4.63".
+std::string fourier_text(long steps, float diffusion_number) {
+  constexpr double WALL_SPACINGS = static_cast<double>(NODE_COUNT - 1);
+  const double fourier =
+      static_cast<double>(steps) * diffusion_number / (WALL_SPACINGS * WALL_SPACINGS);
+  char text[64];
+  if (!(fourier > 0.0) || !std::isfinite(fourier)) {
+    std::snprintf(text, sizeof text, "%.3g", fourier);
+    return text;
   }
+  const int decimals = std::max(0, 2 - static_cast<int>(std::floor(std::log10(fourier))));
+  std::snprintf(text, sizeof text, "%.*f", decimals, fourier);
   return text;
 }
 
@@ -54,7 +60,7 @@ std::string status_text(const RunProgress& progress) {
       return "node " + std::to_string(progress.node) + " of 100";
     case RunPhase::Batches:
       return "batch " + std::to_string(progress.batch) + DOT + steps_text(progress.steps) + DOT +
-             "t = " + time_text(progress.steps, progress.diffusion_number) + " (K\u00B7steps)";
+             "Fo = " + fourier_text(progress.steps, progress.diffusion_number);
   }
   return {};
 }

@@ -23,8 +23,9 @@ struct RunProgress {
   friend bool operator==(const RunProgress&, const RunProgress&) = default;
 };
 
-// "node 37 of 100" in the sweep; "batch 12 · 595 steps · t = 238 (K·steps)" in the batches, t being
-// the steps times the diffusion number K; empty before the sweep. UTF-8.
+// "node 37 of 100" in the sweep; "batch 12 · 595 steps · Fo = 0.0233" in the batches, Fo being the
+// Fourier number K·steps / 101², the time over the wall's own time scale; empty before the sweep.
+// UTF-8.
 std::string status_text(const RunProgress& progress);
 
 // The status line as it is shown: status_text, and after it, when the run steps with a diffusion

@@ -14,7 +14,7 @@ constexpr float K = 0.4f;
 RunProgress sweep_at(int node) { return {RunPhase::Sweep, node, 0, 0, K}; }
 RunProgress traced(int batch, long steps) { return {RunPhase::Batches, 0, batch, steps, K}; }
 
-TEST(RunStatus, SaysTheNodeOfTheSweepThenTheBatchTheStepsAndTheTime) {
+TEST(RunStatus, SaysTheNodeOfTheSweepThenTheBatchTheStepsAndTheFourierNumber) {
   struct Case {
     RunProgress progress;
     std::string text;
@@ -24,12 +24,17 @@ TEST(RunStatus, SaysTheNodeOfTheSweepThenTheBatchTheStepsAndTheTime) {
       {sweep_at(1), "node 1 of 100"},
       {sweep_at(37), "node 37 of 100"},
       {sweep_at(100), "node 100 of 100"},
-      {traced(0, 0), "batch 0 \u00B7 0 steps \u00B7 t = 0 (K\u00B7steps)"},
-      {traced(1, 8), "batch 1 \u00B7 8 steps \u00B7 t = 3.2 (K\u00B7steps)"},
-      {traced(12, 595), "batch 12 \u00B7 595 steps \u00B7 t = 238 (K\u00B7steps)"},
-      {traced(32, 118046), "batch 32 \u00B7 118046 steps \u00B7 t = 47218.4 (K\u00B7steps)"},
-      // Another diffusion number gives another time for the same steps.
-      {{RunPhase::Batches, 0, 3, 32, 0.25f}, "batch 3 \u00B7 32 steps \u00B7 t = 8 (K\u00B7steps)"},
+      {traced(0, 0), "batch 0 \u00B7 0 steps \u00B7 Fo = 0"},
+      {traced(1, 8), "batch 1 \u00B7 8 steps \u00B7 Fo = 0.000314"},
+      {traced(12, 595), "batch 12 \u00B7 595 steps \u00B7 Fo = 0.0233"},
+      {traced(25, 16530), "batch 25 \u00B7 16530 steps \u00B7 Fo = 0.648"},
+      {traced(32, 118046), "batch 32 \u00B7 118046 steps \u00B7 Fo = 4.63"},
+      // Another diffusion number gives another time for the same steps; a time past 10 keeps
+      // three digits too.
+      {{RunPhase::Batches, 0, 3, 32, 0.25f}, "batch 3 \u00B7 32 steps \u00B7 Fo = 0.000784"},
+      {{RunPhase::Batches, 0, 32, 118046, 1.0f}, "batch 32 \u00B7 118046 steps \u00B7 Fo = 11.6"},
+      // A tiny K still reads without an exponent.
+      {{RunPhase::Batches, 0, 1, 8, 0.001f}, "batch 1 \u00B7 8 steps \u00B7 Fo = 0.000000784"},
   };
   for (const Case& c : cases) EXPECT_EQ(status_text(c.progress), c.text);
 }
@@ -40,13 +45,13 @@ TEST(RunStatus, AnotherDiffusionNumberIsMarkedAsNotTheOriginal) {
     std::string text;
   };
   const Case cases[] = {
-      {traced(12, 595), "batch 12 \u00B7 595 steps \u00B7 t = 238 (K\u00B7steps)"},
+      {traced(12, 595), "batch 12 \u00B7 595 steps \u00B7 Fo = 0.0233"},
       {sweep_at(37), "node 37 of 100"},
       {{RunPhase::Sweep, 37, 0, 0, 0.6f}, "node 37 of 100 \u00B7 K = 0.6, not the original 0.4"},
       {{RunPhase::Batches, 0, 3, 32, 0.25f},
-       "batch 3 \u00B7 32 steps \u00B7 t = 8 (K\u00B7steps) \u00B7 K = 0.25, not the original 0.4"},
+       "batch 3 \u00B7 32 steps \u00B7 Fo = 0.000784 \u00B7 K = 0.25, not the original 0.4"},
       {{RunPhase::Batches, 0, 1, 8, 1.0f},
-       "batch 1 \u00B7 8 steps \u00B7 t = 8 (K\u00B7steps) \u00B7 K = 1, not the original 0.4"},
+       "batch 1 \u00B7 8 steps \u00B7 Fo = 0.000784 \u00B7 K = 1, not the original 0.4"},
       // Before the sweep the run has not set its diffusion number yet.
       {{RunPhase::Questions, 0, 0, 0, 0.0f}, ""},
   };

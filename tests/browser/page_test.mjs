@@ -399,7 +399,7 @@ test("the speed control and the pause change when the traces come, and never the
   await page.waitForFunction(() => Number(document.body.dataset.rows) >= 3);
   await page.waitForTimeout(1500);
   assert.ok((await rows(page)) < 12, "ten batches take the old PC more than a second and a half");
-  assert.match(await runStatus(page), /^batch \d+ · \d+ steps · t = [\d.]+ \(K·steps\)$/);
+  assert.match(await runStatus(page), /^batch \d+ · \d+ steps · Fo = [\d.]+$/);
 
   // Held: no trace comes, however long the class talks.
   await page.click("#pause");

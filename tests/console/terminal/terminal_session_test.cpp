@@ -215,7 +215,7 @@ TEST(TerminalSession, APacedRunHeldAfterItsStopAndRunAgainTheSame) {
   ASSERT_TRUE(wait_for([&] { return session.profile_rows() >= 11; }, 60s)) << session.shown();
   EXPECT_GE(std::chrono::steady_clock::now() - first_trace, 5s);
   EXPECT_TRUE(wait_for([&] {
-    return session.screen()[25].find("batch 10 \u00B7 342 steps \u00B7 t = 136.8 (K\u00B7steps)") !=
+    return session.screen()[25].find("batch 10 \u00B7 342 steps \u00B7 Fo = 0.0134") !=
            std::string::npos;
   })) << session.shown();
 

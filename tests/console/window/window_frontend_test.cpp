@@ -200,7 +200,7 @@ TEST_F(WindowTest, TheStatusLineStandsInTheBorderBelowThePictureAndNeverOverIt) 
   RunState state;
   draw_plot_frame(console, state);
   console.show();
-  const std::string line = "batch 12 \u00B7 595 steps \u00B7 t = 238 (K\u00B7steps)";
+  const std::string line = "batch 12 \u00B7 595 steps \u00B7 Fo = 0.0233 \u00B7 max";
   window->show_status(line);
   const Image shown = window->read_back();
   const PictureRect picture{0, 60, 960, 600, 3, 3};

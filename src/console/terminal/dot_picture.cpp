@@ -26,17 +26,22 @@ std::vector<InkedCell> reduce_to_cells(const AttributePicture& picture, const Do
   const int dots_high = grid.rows * grid.dots_down;
   std::vector<std::uint8_t> dots(
       static_cast<std::size_t>(dots_wide) * static_cast<std::size_t>(dots_high), 0);
-  std::vector<int> dot_column(static_cast<std::size_t>(picture.width));
+  std::vector<DotSpan> dot_columns(static_cast<std::size_t>(picture.width));
   for (int x = 0; x < picture.width; ++x)
-    dot_column[static_cast<std::size_t>(x)] = dot_of(x, picture.width, dots_wide);
+    dot_columns[static_cast<std::size_t>(x)] = dots_under(x, picture.width, dots_wide);
   for (int y = 0; y < picture.height; ++y) {
-    const auto row = static_cast<std::size_t>(dot_of(y, picture.height, dots_high)) *
-                     static_cast<std::size_t>(dots_wide);
+    const DotSpan rows = dots_under(y, picture.height, dots_high);
     for (int x = 0; x < picture.width; ++x) {
       const std::uint8_t attribute = picture.at(x, y) & 3U;
-      std::uint8_t& dot =
-          dots[row + static_cast<std::size_t>(dot_column[static_cast<std::size_t>(x)])];
-      if (rank[attribute] > rank[dot]) dot = attribute;
+      if (attribute == 0) continue;
+      const DotSpan columns = dot_columns[static_cast<std::size_t>(x)];
+      for (int row = rows.first; row <= rows.last; ++row) {
+        const auto from = static_cast<std::size_t>(row) * static_cast<std::size_t>(dots_wide);
+        for (int column = columns.first; column <= columns.last; ++column) {
+          std::uint8_t& dot = dots[from + static_cast<std::size_t>(column)];
+          if (rank[attribute] > rank[dot]) dot = attribute;
+        }
+      }
     }
   }
   std::vector<InkedCell> cells(static_cast<std::size_t>(grid.columns) *

@@ -41,16 +41,29 @@ struct InkedCell {
   friend bool operator==(const InkedCell&, const InkedCell&) = default;
 };
 
-// The dot that a pixel falls on, one way: each pixel on exactly one dot, the dot whose span holds
-// the pixel's centre, so that a one-pixel line is never lost and never doubled.
+// The dot that a pixel's centre falls on: one dot a pixel, for whatever must stand in one place
+// (the text's cells).
 constexpr int dot_of(int pixel, int pixels, int dots) {
   return static_cast<int>((2 * static_cast<long>(pixel) + 1) * dots /
                           (2 * static_cast<long>(pixels)));
 }
 
-// Each dot takes the most important attribute among its pixels; each cell the most important
-// among its dots, and only the dots of that attribute are inked: a dot of the grid beside a trace
-// is dropped rather than painted in the trace's colour.
+// The dots that a pixel falls under, first to last: every dot whose span the pixel's span
+// overlaps. Where the dots are coarser than the pixels, a pixel that straddles two dots inks both,
+// so that a thin line drawn as a staircase of pixels is never broken where it is scaled down.
+struct DotSpan {
+  int first = 0;
+  int last = 0;
+};
+constexpr DotSpan dots_under(int pixel, int pixels, int dots) {
+  return DotSpan{static_cast<int>(static_cast<long>(pixel) * dots / pixels),
+                 static_cast<int>((static_cast<long>(pixel + 1) * dots - 1) / pixels)};
+}
+
+// Each dot takes the most important attribute among the pixels that fall under it; each cell the
+// most important among its dots, and only the dots of that attribute are inked: a dot of the grid
+// beside a trace is dropped rather than painted in the trace's colour, and every pixel of the
+// cell's colour inks every dot it falls under.
 std::vector<InkedCell> reduce_to_cells(const AttributePicture& picture, const DotGrid& grid,
                                        const AttributeRanking& ranking);
 

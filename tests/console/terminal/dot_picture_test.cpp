@@ -89,6 +89,16 @@ TEST(DotPicture, SmallPicturesGiveTheirCells) {
        {1, 1, 2, 4},
        PLOT_RANKING,
        {".p", ".p", ".p", ".p"}},
+      {"three pixels to two dots: a line on the middle pixel falls under both dots",
+       {".p.", ".p.", ".p.", ".p."},
+       {1, 1, 2, 4},
+       PLOT_RANKING,
+       {"pp", "pp", "pp", "pp"}},
+      {"three pixels to two dots: a staircase stays joined where its step straddles",
+       {"p..", "p..", ".p.", "..p"},
+       {1, 1, 2, 4},
+       PLOT_RANKING,
+       {"p.", "p.", "pp", ".p"}},
       {"one colour a cell: the most important attribute, its dot alone",
        {"gp", "ww"},
        {2, 2, 1, 1},
@@ -112,16 +122,17 @@ TEST(DotPicture, SmallPicturesGiveTheirCells) {
 }
 
 // A line one pixel wide, at every phase of the dot grid and at the scales the terminal sizes give:
-// on exactly one dot across (or down), the dot that holds its centre, never on none.
-TEST(DotPicture, OnePixelLinesLandOnOneDotAtEveryPhase) {
+// on every dot whose span overlaps the pixel's (one or two where the dots are coarser), so that a
+// staircase of pixels stays joined; at one dot a pixel on its own dot alone.
+TEST(DotPicture, OnePixelLinesInkEveryDotTheyFallUnder) {
   struct Scale {
     int pixels;
     int cells;
     bool across;  // lines across a picture this high, else lines down one this wide
   };
-  for (const Scale s : {Scale{320, 64, false}, Scale{320, 85, false}, Scale{320, 115, false},
-                        Scale{320, 160, false}, Scale{200, 24, true}, Scale{200, 32, true},
-                        Scale{200, 43, true}, Scale{200, 50, true}}) {
+  for (const Scale s : {Scale{320, 61, false}, Scale{320, 83, false}, Scale{320, 112, false},
+                        Scale{320, 131, false}, Scale{320, 160, false}, Scale{200, 23, true},
+                        Scale{200, 31, true}, Scale{200, 42, true}, Scale{200, 50, true}}) {
     const int dots = s.cells * (s.across ? 4 : 2);
     const DotGrid grid = s.across ? DotGrid{1, s.cells, 2, 4} : DotGrid{s.cells, 1, 2, 4};
     int last_dot = -1;
@@ -137,16 +148,19 @@ TEST(DotPicture, OnePixelLinesLandOnOneDotAtEveryPhase) {
       const std::vector<std::string> shown =
           dots_of(reduce_to_cells(picture, grid, PLOT_RANKING), grid);
       std::vector<int> inked;
+      std::vector<int> under;
       for (int d = 0; d < dots; ++d) {
         const std::string line = s.across ? shown[static_cast<std::size_t>(d)] : shown[0];
         const char c = s.across ? line[0] : line[static_cast<std::size_t>(d)];
         if (c == 'p') inked.push_back(d);
+        // Dot d spans [d, d + 1) pixels / dots, the pixel [at, at + 1): overlap, in whole units.
+        if (d * s.pixels < (at + 1) * dots && (d + 1) * s.pixels > at * dots) under.push_back(d);
       }
-      ASSERT_EQ(inked.size(), 1U) << s.pixels << " pixels to " << dots << " dots, line at " << at;
-      EXPECT_EQ(inked[0], dot_of(at, s.pixels, dots));
+      ASSERT_EQ(inked, under) << s.pixels << " pixels to " << dots << " dots, line at " << at;
+      ASSERT_LE(inked.size(), dots == s.pixels ? 1U : 2U);
       // In order, and no dot skipped: lines that the dots can tell apart stay apart.
-      EXPECT_TRUE(inked[0] == last_dot || inked[0] == last_dot + 1) << at;
-      last_dot = inked[0];
+      EXPECT_TRUE(inked.front() == last_dot || inked.front() == last_dot + 1) << at;
+      last_dot = inked.back();
     }
     EXPECT_EQ(last_dot, dots - 1);
   }

@@ -141,15 +141,19 @@ TEST(TerminalPlot, WholeRunAtEachSizeAgainstItsScreenshot) {
         << where << ": the plot takes columns " << first_column << " to " << last_column
         << ", rows " << first_row << " to " << last_row;
 
-    // The screenshot's red reduced to the picture's dots: each pixel on its dot.
+    // The screenshot's red reduced to the picture's dots: each pixel on every dot it falls under.
     const int wide = 2 * layout.columns;
     const int high = 4 * layout.rows;
     std::vector<char> truth_red(static_cast<std::size_t>(wide * high), 0);
     for (int y = 0; y < Screen::HEIGHT; ++y) {
       for (int x = 0; x < Screen::WIDTH; ++x) {
         if (truth.at(x, y) != PROFILE_RGB) continue;
-        truth_red[static_cast<std::size_t>(dot_of(y, Screen::HEIGHT, high) * wide +
-                                           dot_of(x, Screen::WIDTH, wide))] = 1;
+        const DotSpan across = dots_under(x, Screen::WIDTH, wide);
+        const DotSpan down = dots_under(y, Screen::HEIGHT, high);
+        for (int dy = down.first; dy <= down.last; ++dy) {
+          for (int dx = across.first; dx <= across.last; ++dx)
+            truth_red[static_cast<std::size_t>(dy * wide + dx)] = 1;
+        }
       }
     }
     const auto report_row = [&](int dy) {

@@ -406,8 +406,9 @@ Screen plot_screen(int traces) {
 
 const std::vector<TerminalSize> BRAILLE_SIZES = {{80, 24}, {100, 32}, {132, 43}, {160, 50}};
 
-// Every pixel of the profile is on a dot shown in the profile's colour, the walls show wherever no
-// profile shares their cell, and no dot is shown in a colour that none of its pixels has.
+// Every dot that a pixel of the profile falls under is shown in the profile's colour, the walls
+// show wherever no profile shares their cell, and no dot is shown in a colour that none of its
+// pixels has.
 TEST(TerminalRender, BrailleKeepsEveryLineOfThePlot) {
   const Screen screen = plot_screen(12);
   for (const TerminalSize size : BRAILLE_SIZES) {
@@ -421,11 +422,15 @@ TEST(TerminalRender, BrailleKeepsEveryLineOfThePlot) {
     std::vector<unsigned> in_cell(static_cast<std::size_t>(layout.columns * layout.rows), 0);
     for (int y = 0; y < Screen::HEIGHT; ++y) {
       for (int x = 0; x < Screen::WIDTH; ++x) {
-        const int dx = dot_of(x, Screen::WIDTH, wide);
-        const int dy = dot_of(y, Screen::HEIGHT, high);
         const unsigned bit = 1U << screen.palette(screen.pixel(x, y));
-        on_dot[static_cast<std::size_t>(dy * wide + dx)] |= bit;
-        in_cell[static_cast<std::size_t>(dy / 4 * layout.columns + dx / 2)] |= bit;
+        const DotSpan across = dots_under(x, Screen::WIDTH, wide);
+        const DotSpan down = dots_under(y, Screen::HEIGHT, high);
+        for (int dy = down.first; dy <= down.last; ++dy) {
+          for (int dx = across.first; dx <= across.last; ++dx) {
+            on_dot[static_cast<std::size_t>(dy * wide + dx)] |= bit;
+            in_cell[static_cast<std::size_t>(dy / 4 * layout.columns + dx / 2)] |= bit;
+          }
+        }
       }
     }
     int lost = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/quoted.hpp"
 namespace tervanok {
 
 namespace {
@@ -20,7 +21,7 @@ struct CloseFile {
 
 std::optional<std::string> read_input_file(const std::string& path, std::string& why) {
   const auto fault = [&](const char* what) {
-    why = "cannot read '" + path + "': " + what;
+    why = "cannot read " + quoted_input(path) + ": " + what;
     return std::nullopt;
   };
   const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));

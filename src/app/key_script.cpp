@@ -6,6 +6,8 @@
 #include <charconv>
 #include <optional>
 
+#include "app/quoted.hpp"
+
 namespace tervanok {
 
 namespace {
@@ -48,7 +50,7 @@ std::optional<unsigned char> next_byte(std::string_view text, std::size_t& at, s
       return static_cast<unsigned char>(high * 16 + low);
     }
     default:
-      error = std::string("unknown escape '\\") + e + "'";
+      error = "unknown escape '\\" + printable_line(std::string(1, e)) + "'";
       return std::nullopt;
   }
 }

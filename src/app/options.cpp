@@ -11,6 +11,7 @@
 #include "app/input_file.hpp"
 #include "app/key_script.hpp"
 #include "app/profile_spec.hpp"
+#include "app/quoted.hpp"
 #include "state/run_state.hpp"
 
 namespace tervanok {
@@ -105,16 +106,21 @@ std::optional<std::string> value_text(std::string_view value, bool& from_file, s
     why = "'@' wants a file name after it";
     return std::nullopt;
   }
-  return read_input_file(std::string(value.substr(1)), why);
+  std::optional<std::string> text = read_input_file(std::string(value.substr(1)), why);
+  // An editor's byte-order mark is no part of the keys or the profile that follow it.
+  constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+  if (text && text->compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0) {
+    text->erase(0, BYTE_ORDER_MARK.size());
+  }
+  return text;
 }
 
 // Applies one option with its value; returns what is wrong with it, or nothing.
 std::string apply(Options& options, std::string_view name, std::string_view value,
                   bool read_files) {
-  const auto quoted = [](std::string_view v) { return "'" + std::string(v) + "'"; };
   if (name == "--ui") {
     const auto ui = ui_choice(value);
-    if (!ui) return "--ui takes auto, window, terminal or none, not " + quoted(value);
+    if (!ui) return "--ui takes auto, window, terminal or none, not " + quoted_input(value);
     options.ui = *ui;
   } else if (name == "--keys" || name == "--profile" || name == "--faces") {
     const std::string prefix = std::string(name) + ": ";
@@ -131,8 +137,11 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
       options.keys = std::move(script.keys);
       return {};
     }
-    if (from_file && text->find('@') != std::string::npos) {
-      return prefix + "the file '" + std::string(value.substr(1)) + "' names another file";
+    // A file of "@other" would have the program read on through a chain of files; any other
+    // '@' is refused below as the fault it is.
+    if (from_file && text->find_first_not_of(" \t\r\n") != std::string::npos &&
+        (*text)[text->find_first_not_of(" \t\r\n")] == '@') {
+      return prefix + "the file " + quoted_input(value.substr(1)) + " names another file";
     }
     if (name == "--faces") {
       ParsedFaces faces = parse_faces(*text);
@@ -150,24 +159,25 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
     options.pace = PACE_MAX;
   } else if (name == "--pace") {
     const auto number = positive_number(value);
-    if (!number) return "--pace takes a whole number from 1 up or max, not " + quoted(value);
+    if (!number) return "--pace takes a whole number from 1 up or max, not " + quoted_input(value);
     options.pace = *number;
   } else if (name == "--stop-after") {
     const auto number = positive_number(value);
-    if (!number) return std::string(name) + " takes a whole number from 1 up, not " + quoted(value);
+    if (!number)
+      return std::string(name) + " takes a whole number from 1 up, not " + quoted_input(value);
     if (*number > LAST_BATCH) {
       return "--stop-after takes a whole number from 1 up to " + std::to_string(LAST_BATCH) +
-             ", the last batch of a run, not " + quoted(value);
+             ", the last batch of a run, not " + quoted_input(value);
     }
     options.stop_after = *number;
   } else if (name == "--hold" || name == "--status") {
     const auto yes = yes_or_no(value);
-    if (!yes) return std::string(name) + " takes yes or no, not " + quoted(value);
+    if (!yes) return std::string(name) + " takes yes or no, not " + quoted_input(value);
     (name == "--hold" ? options.hold : options.status) = *yes;
   } else if (name == "--diffusion-number") {
     const auto number = decimal_single(value);
     if (!number || !(*number > 0.0f && *number <= 1.0f)) {
-      return "--diffusion-number takes a number above 0 and at most 1, not " + quoted(value);
+      return "--diffusion-number takes a number above 0 and at most 1, not " + quoted_input(value);
     }
     options.diffusion_number = *number;
   } else if (name == "--chart-kind") {
@@ -178,22 +188,23 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
     } else if (value == "map") {
       options.chart_kind = ChartChoice::Map;
     } else {
-      return "--chart-kind takes profiles, history or map, not " + quoted(value);
+      return "--chart-kind takes profiles, history or map, not " + quoted_input(value);
     }
     options.chart_kind_given = true;
   } else if (name == "--nodes") {
     const auto nodes = node_list(value);
     if (!nodes)
-      return "--nodes takes node numbers from 0 to 101 with commas between, not " + quoted(value);
+      return "--nodes takes node numbers from 0 to 101 with commas between, not " +
+             quoted_input(value);
     options.chart_nodes = *nodes;
   } else if (name == "--compare") {
-    if (value != "analytic") return "--compare takes analytic, not " + quoted(value);
+    if (value != "analytic") return "--compare takes analytic, not " + quoted_input(value);
     options.compare_analytic = true;
   } else if (name == "--screenshot-scale") {
     const auto number = positive_number(value);
     if (!number || *number > MAX_SCREENSHOT_SCALE) {
       return "--screenshot-scale takes a whole number from 1 to " +
-             std::to_string(MAX_SCREENSHOT_SCALE) + ", not " + quoted(value);
+             std::to_string(MAX_SCREENSHOT_SCALE) + ", not " + quoted_input(value);
     }
     options.screenshot_scale = *number;
   } else if (name == "--screenshot" || name == "--profile-log" || name == "--key-log" ||
@@ -252,7 +263,7 @@ std::string mismatch(const Options& options) {
   }
   if (chart && !chart_ending(options.chart)) {
     return "--chart makes PNG, SVG or PDF by the name's ending (.png, .svg, .pdf), not " +
-           std::string("'") + options.chart + "'";
+           quoted_input(options.chart);
   }
   return {};
 }
@@ -286,7 +297,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args, bool 
       (name == "--help" ? parsed.options.help : parsed.options.version) = true;
       continue;
     }
-    if (!takes_value(name)) return fail("unknown option '" + std::string(arg) + "'");
+    if (!takes_value(name)) return fail("unknown option " + quoted_input(arg));
     std::string_view value;
     if (equals != std::string_view::npos) {
       value = arg.substr(equals + 1);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "app/quoted.hpp"
 #include "state/run_state.hpp"
 
 namespace tervanok {
@@ -54,7 +55,7 @@ ParsedProfile refused(std::string why) { return ParsedProfile{{}, std::move(why)
 
 // The digits of one run, or why it is not one; `number` counts the runs from 1.
 ParsedProfile run_digits(std::string_view run, std::size_t number) {
-  const std::string which = "run " + std::to_string(number) + ", '" + std::string(run) + "',";
+  const std::string which = "run " + std::to_string(number) + ", " + quoted_input(run) + ",";
   if (run.empty()) return refused("run " + std::to_string(number) + " is empty");
   if (all_digits(run)) return ParsedProfile{std::string(run), {}};
   if (run.size() < 3 || !is_digit(run[0]) || (run[1] != 'x' && run[1] != 'X') ||
@@ -85,7 +86,7 @@ ParsedProfile parse_profile(std::string_view spec) {
     for (const ProfilePreset& preset : PROFILE_PRESETS) {
       if (preset.name == name) return parse_profile(preset.runs);
     }
-    return refused("'" + text + "' is not a preset (" + preset_names() + ")");
+    return refused(quoted_input(text) + " is not a preset (" + preset_names() + ")");
   }
   const std::vector<std::string_view> runs = split(text);
   std::string digits;
@@ -136,8 +137,8 @@ ParsedFaces parse_faces(std::string_view spec) {
     if (!((mode == 'I' && face.size() == 1) ||
           (mode == 'F' && face.size() == 2 && is_digit(face[1])))) {
       return ParsedFaces{{},
-                         "the " + side + " face, '" + std::string(face) +
-                             "', is not I, or F and a digit (as in F9)"};
+                         "the " + side + " face, " + quoted_input(face) +
+                             ", is not I, or F and a digit (as in F9)"};
     }
     for (const char c : face) parsed.keys.push_back(Key::character(static_cast<unsigned char>(c)));
   }

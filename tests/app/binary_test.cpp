@@ -665,6 +665,11 @@ std::string digits_of(const std::string& runs) {
 TEST_F(Replay, ProfileAndFacesTypeTheSameKeysAsTheUserWould) {
   std::ofstream(file("warm.profile")) << "0x20,\n3x60,\n0x20\n";
   std::ofstream(file("faces")) << "F9,I\n";
+  // As an editor may save them: a byte-order mark ahead of the text.
+  const std::string mark = "\xEF\xBB\xBF";
+  std::ofstream(file("marked.profile")) << mark << "0x20,3x60,0x20\n";
+  std::ofstream(file("marked.faces")) << mark << "F9,I\n";
+  std::ofstream(file("marked.keys")) << mark << "F9I" << std::string(100, '7') << "\n";
   struct Case {
     const char* name;
     std::string keyed;  // the same run, every key spelled out
@@ -682,6 +687,13 @@ TEST_F(Replay, ProfileAndFacesTypeTheSameKeysAsTheUserWould) {
       {"both from files",
        "F9I" + digits_of("0x20,3x60,0x20"),
        {"--faces=@" + file("faces").string(), "--profile=@" + file("warm.profile").string()}},
+      {"files that start with a byte-order mark",
+       "F9I" + digits_of("0x20,3x60,0x20"),
+       {"--faces=@" + file("marked.faces").string(),
+        "--profile=@" + file("marked.profile").string()}},
+      {"a key file that starts with a byte-order mark",
+       "F9I" + std::string(100, '7'),
+       {"--keys=@" + file("marked.keys").string()}},
       // Keys typed ahead come after the faces: here a bell at the right question, then its answer.
       {"keys after the faces",
        "F9xi" + std::string(100, '9'),
@@ -733,7 +745,20 @@ TEST_F(Replay, ABadProfileFacesOrKeyFileIsRefusedBeforeTheRun) {
     std::string arg;
     std::string fault;
   };
+  // What a terminal would obey, were it repeated raw: the alternate screen and a hidden cursor.
+  std::ofstream(file("escapes")) << "step\x1b[?1049h\x1b[?25l";
+  std::string every_byte;
+  for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  std::ofstream(file("every-byte"), std::ios::binary) << every_byte;
+  std::ofstream(file("chained")) << "\n@" << file("faces").string() << "\n";
+  std::ofstream(file("nul"), std::ios::binary) << std::string("0x50,0\0x50", 10);
   const Case cases[] = {
+      {"--profile=@" + file("escapes").string(), "run 1, 'step\\e[?1049h\\e[?25l', is neither"},
+      {"--faces=F9\x1b[?1049h", "the left face, 'F9\\e[?1049h', is not"},
+      {"--keys=\\\x9b", "unknown escape '\\\\x9B'"},
+      {"--profile=@" + file("every-byte").string(), "run 1, '\\x00\\x01"},
+      {"--profile=@" + file("chained").string(), "names another file"},
+      {"--profile=@" + file("nul").string(), "run 2, '0\\x00x50', is neither"},
       {"--profile=0x33,5x34", "the runs give 67 nodes"},
       {"--profile=warm", "'warm' is not a preset"},
       {"--faces=F", "wants its temperature digit"},
@@ -746,6 +771,10 @@ TEST_F(Replay, ABadProfileFacesOrKeyFileIsRefusedBeforeTheRun) {
     EXPECT_EQ(result.status, 2) << c.arg;
     EXPECT_EQ(lines_in(result.err), 1) << result.err;
     EXPECT_NE(result.err.find(c.fault), std::string::npos) << result.err;
+    const auto raw = std::find_if(result.err.begin(), result.err.end() - 1, [](char byte) {
+      return static_cast<unsigned char>(byte) < 0x20 || static_cast<unsigned char>(byte) >= 0x7F;
+    });
+    EXPECT_TRUE(raw == result.err.end() - 1) << "a raw byte in: " << result.err;
     EXPECT_FALSE(fs::exists(file("never.png"))) << c.arg;
   }
 }

@@ -5,6 +5,7 @@
 
 #ifdef TERVANOK_HAVE_CHARTS
 #include "app/native/module.hpp"
+#include "app/quoted.hpp"
 #include "chart/chart_data.hpp"
 #endif
 
@@ -46,7 +47,7 @@ std::string make_chart(const RunRecord& record, const Options& options) {
   if (draw == nullptr) throw std::runtime_error(why);
   std::string bytes;
   if (!draw(&record, &request, options.chart.c_str(), &bytes)) {
-    throw std::runtime_error("no chart format for '" + options.chart + "'");
+    throw std::runtime_error("no chart format for " + quoted_input(options.chart));
   }
   return bytes;
 }

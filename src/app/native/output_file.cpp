@@ -15,6 +15,8 @@
 #include <memory>
 #include <random>
 
+#include "app/quoted.hpp"
+
 namespace tervanok {
 
 namespace {
@@ -243,8 +245,8 @@ std::string same_file_refusal(
       const OutputTarget& b = *outputs[j].second;
       if (a.path.empty() || b.path.empty() || !same(a, b)) continue;
       return "tervanok: " + std::string(outputs[i].first) + " and " +
-             std::string(outputs[j].first) + " name the same file '" + b.path +
-             "' (see 'tervanok --help')";
+             std::string(outputs[j].first) + " name the same file " + quoted_input(b.path) +
+             " (see 'tervanok --help')";
     }
   }
   return {};
@@ -294,7 +296,8 @@ OutputPlace::~OutputPlace() {
   if (error == ENXIO && target_.kind == OutputTarget::Kind::InPlace) {
     reason = "no program is reading from it";
   }
-  throw OutputError("tervanok: cannot write " + what_ + " '" + target_.path + "': " + reason);
+  throw OutputError("tervanok: cannot write " + what_ + " " + quoted_input(target_.path) + ": " +
+                    reason);
 }
 
 // Tries now what replacing the file will need, so that a run is never wasted on a file that
@@ -312,8 +315,8 @@ void OutputPlace::check_replaceable() const {
     }
     const uid_t me = ::geteuid();
     if ((place.st_mode & S_ISVTX) != 0 && me != 0 && me != file.st_uid && me != place.st_uid) {
-      throw OutputError("tervanok: cannot write " + what_ + " '" + target_.path +
-                        "': it belongs to another user in a sticky folder, which keeps it from "
+      throw OutputError("tervanok: cannot write " + what_ + " " + quoted_input(target_.path) +
+                        ": it belongs to another user in a sticky folder, which keeps it from "
                         "being replaced");
     }
   }

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/quoted.hpp"
+
 namespace tervanok {
 
 bool prepare_process() {
@@ -53,7 +55,9 @@ int print_on_standard_output(const std::string& text) {
 }
 
 void print_on_standard_error(std::string_view line) {
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  // What we quoted is plain already; a library's reason may still carry a control byte.
+  const std::string shown = printable_line(line);
+  std::fwrite(shown.data(), 1, shown.size(), stderr);
   std::fputc('\n', stderr);
 }
 

@@ -38,6 +38,7 @@ constexpr mode_t UMASK = 027;
 const std::string TYPICAL_KEYS = "f9i" + std::string(100, '0');
 
 struct Launch {
+  std::string program = TERVANOK_BINARY;
   std::vector<std::string> args;
   bool as_nobody = false;
   rlim_t file_limit = RLIM_INFINITY;     // bytes
@@ -69,7 +70,7 @@ std::thread drain(int fd, std::string& into) {
 // The program in a child with the launch's limits and identity. Standard error comes back by a
 // pipe, so that a file-size limit cannot keep its line from the test.
 Outcome launch(const Launch& how, const fs::path& out) {
-  std::vector<std::string> args = {TERVANOK_BINARY};
+  std::vector<std::string> args = {how.program};
   args.insert(args.end(), how.args.begin(), how.args.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -138,6 +139,25 @@ Outcome launch(const Launch& how, const fs::path& out) {
   return outcome;
 }
 
+// A copy of the program and its modules, laid out as the build lays them, in a 0755 folder made
+// in `folder` (0755 too): the user that privileges are dropped to may not reach the build's own
+// (a clone under /root, say). Gives the copy's path.
+std::string reachable_program(const fs::path& folder) {
+  const fs::path program = TERVANOK_BINARY;
+  const fs::path bin = folder / "program" / "bin";
+  const fs::path modules = (bin / TERVANOK_MODULE_DIR_FROM_BIN).lexically_normal();
+  for (const fs::path& made : {bin, modules}) {
+    fs::create_directories(made);
+    for (fs::path up = made; up != folder; up = up.parent_path()) {
+      fs::permissions(up, fs::perms(0755));
+    }
+  }
+  fs::copy_file(program, bin / program.filename());
+  fs::copy(program.parent_path() / TERVANOK_MODULE_DIR_FROM_BIN, modules,
+           fs::copy_options::recursive);
+  return (bin / program.filename()).string();
+}
+
 int lines_in(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
 // Temporaries that a run left anywhere under `folder`.
@@ -172,6 +192,7 @@ class OutputTargets : public ::testing::Test {
     fs::create_directories(folder_);
     // Reachable by the user that privileges are dropped to.
     fs::permissions(folder_, fs::perms(0755));
+    if (::geteuid() == 0) reachable_ = reachable_program(folder_);
     // What the same run writes to new files: the whole content every case must end with.
     const Outcome reference = run({"--screenshot=" + (folder_ / "ref.png").string(),
                                    "--profile-log=" + (folder_ / "ref.csv").string()});
@@ -197,6 +218,7 @@ class OutputTargets : public ::testing::Test {
     how.args = {"--ui=none", "--keys=" + TYPICAL_KEYS};
     if (!to_the_end) how.args.push_back("--stop-after=2");
     how.args.insert(how.args.end(), options.begin(), options.end());
+    if (how.as_nobody) how.program = reachable_;
     return launch(how, folder_ / "out");
   }
 
@@ -212,6 +234,7 @@ class OutputTargets : public ::testing::Test {
 
   fs::path folder_;
   fs::path mounted_;
+  std::string reachable_;  // as root, the program's copy for the user privileges drop to
   std::string png_;
   std::string csv_;
 };

@@ -284,6 +284,44 @@ TEST_F(OutputTargets, EveryKindOfTargetEndsWholeOrUntouched) {
          return path;
        },
        1, "Permission denied", After::Old, "kept", 0444, root},
+      // Root, whom the system lets write anything, keeps to a read-only file as well.
+      {"a read-only file of root's", [&](const fs::path& f) { return write(f / "kept", 0444); }, 1,
+       "Permission denied", After::Old, "kept", 0444},
+      // The set-id and sticky bits stay with the file where its owner and group stay its own.
+      {"a setgid file replaced by root",
+       [&](const fs::path& f) {
+         const std::string path = write(f / "setgid", 0640);
+         give_to_nobody(path);
+         fs::permissions(path, fs::perms(02640));
+         return path;
+       },
+       0, nullptr, After::New, "setgid", 02640},
+      {"a setgid file of one's own",
+       [&](const fs::path& f) {
+         give_to_nobody(f);
+         const std::string path = write(f / "setgid", 0640);
+         give_to_nobody(path);
+         fs::permissions(path, fs::perms(02640));
+         return path;
+       },
+       0, nullptr, After::New, "setgid", 02640, root},
+      {"a setuid and sticky file of one's own",
+       [&](const fs::path& f) {
+         give_to_nobody(f);
+         const std::string path = write(f / "setuid", 0750);
+         give_to_nobody(path);
+         fs::permissions(path, fs::perms(05750));
+         return path;
+       },
+       0, nullptr, After::New, "setuid", 05750, root},
+      // Root's setuid file, writable by all, in a folder of nobody's: nobody's file now, so
+      // without the bit.
+      {"another's setuid file replaced by the folder's owner",
+       [&](const fs::path& f) {
+         give_to_nobody(f);
+         return write(f / "theirs", 04666);
+       },
+       0, nullptr, After::New, "theirs", 0666, true},
       {"a symlink to a file elsewhere",
        [&](const fs::path& f) {
          fs::create_directories(f / "elsewhere");

@@ -50,6 +50,9 @@ std::pair<std::string, std::string> split_path(const std::string& path) {
 
 std::string folder_of(const std::string& path) { return split_path(path).first; }
 
+// No write bit for anyone: the owner's word that the file stays, which even root keeps to here.
+bool read_only(const struct stat& file) { return (file.st_mode & 0222) == 0; }
+
 std::string join(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
@@ -306,13 +309,14 @@ void OutputPlace::check_replaceable() const {
   const std::string folder = folder_of(target_.real);
   if (target_.kind == OutputTarget::Kind::Regular) {
     // A file that its owner has made read-only stays as it is, though its folder would let it
-    // be replaced.
+    // be replaced; root, whom the access check lets write anything, keeps to it too.
     if (::faccessat(AT_FDCWD, target_.real.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
     struct stat file {};
     struct stat place {};
     if (::stat(target_.real.c_str(), &file) != 0 || ::stat(folder.c_str(), &place) != 0) {
       fail(errno);
     }
+    if (read_only(file)) fail(EACCES);
     const uid_t me = ::geteuid();
     if ((place.st_mode & S_ISVTX) != 0 && me != 0 && me != file.st_uid && me != place.st_uid) {
       throw OutputError("tervanok: cannot write " + what_ + " " + quoted_input(target_.path) +
@@ -359,12 +363,22 @@ void OutputPlace::replace(std::string_view content) {
   if (!write_all(fd, content)) give_up(errno);
   struct stat old {};
   if (target_.kind == Kind::Regular && ::stat(target_.real.c_str(), &old) == 0) {
-    // The owner's file stays the owner's, where we may give it back (as root); the mode is the
-    // one it had, without the set-id bits that a new file has no business taking over.
+    // Made read-only since the run began: still the owner's wish.
+    if (read_only(old)) give_up(EACCES);
+    // The owner's file stays the owner's, where we may give it back (as root), and keeps its
+    // mode. Its set-user-id, set-group-id and sticky bits go with its owner and group: on a
+    // file that is now another's, or of another group, they would grant what no one granted.
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
       static_cast<void>(::fchown(fd, old.st_uid, old.st_gid));
     }
-    if (::fchmod(fd, old.st_mode & 0777) != 0) give_up(errno);
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) give_up(errno);
+    mode_t mode = old.st_mode & 0777;
+    if (now.st_uid == old.st_uid) mode |= old.st_mode & (S_ISUID | S_ISVTX);
+    if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) mode |= old.st_mode & S_ISGID;
+    // The fchown above has cleared any set-id bits; this gives back those that hold.
+    if (::fchmod(fd, mode) != 0) give_up(errno);
+    if ((mode & (S_ISUID | S_ISGID)) != 0) set_id_mode_ = mode;
   }
   if (::fsync(fd) != 0) give_up(errno);
   // From here to the rename the temporary has a name: the one instant where a SIGKILL, which
@@ -378,6 +392,7 @@ void OutputPlace::replace(std::string_view content) {
 void OutputPlace::append(std::string_view content) {
   if (write_all(fd_, content)) {
     whole_ += static_cast<std::int64_t>(content.size());
+    if (set_id_mode_ != 0) static_cast<void>(::fchmod(fd_, set_id_mode_));
     return;
   }
   const int error = errno;

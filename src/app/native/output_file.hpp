@@ -76,6 +76,9 @@ class OutputPlace {
   std::string what_;
   int fd_ = -1;
   std::int64_t whole_ = 0;  // where a regular file in place ends after its last whole piece
+  // The replaced file's mode with its set-id bits, given back after each later write: the
+  // kernel takes them off at every write of one who is not root.
+  mode_t set_id_mode_ = 0;
 };
 
 // A file written whole at the end of the run.

@@ -23,8 +23,7 @@ constexpr int BATCHES = 8;
 class ScreenKeeper final : public RunObserver {
  public:
   explicit ScreenKeeper(Console& console) : console_(console) {}
-  void profile_entered(const RunState&) override { screens.push_back(console_.screen()); }
-  void batch_traced(int batch, long, const RunState&) override {
+  void traced(int batch, long, const RunState&) override {
     screens.push_back(console_.screen());
     if (batch == BATCHES) console_.press_key(Key::character(' '));
   }

@@ -24,4 +24,11 @@ std::string profile_log_row(int batch, long steps, const std::array<float, NODE_
   return row;
 }
 
+std::string profile_log(const RunRecord& record) {
+  std::string log = profile_log_header();
+  for (const Trace& trace : record.traces)
+    log += profile_log_row(trace.batch, trace.steps, trace.temp);
+  return log;
+}
+
 }  // namespace tervanok

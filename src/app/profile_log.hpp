@@ -2,9 +2,9 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 
+#include "analysis/run_record.hpp"
 #include "state/run_state.hpp"
 
 namespace tervanok {
@@ -17,8 +17,8 @@ std::string profile_log_header();
 std::string profile_log_row(int batch, long steps, const RunState& state);
 std::string profile_log_row(int batch, long steps, const std::array<float, NODE_COUNT>& temp);
 
-// Takes a row as its numbers, to be written as profile_log_row writes them when it is asked for.
-using ProfileRowKeeper =
-    std::function<void(int batch, long steps, const std::array<float, NODE_COUNT>& temp)>;
+// The whole log of a run's record: the header and a row for each trace, as the rows written one
+// by one as the run went (the page writes its log so, only when it is saved).
+std::string profile_log(const RunRecord& record);
 
 }  // namespace tervanok

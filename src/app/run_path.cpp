@@ -1,12 +1,12 @@
 // One run of the program as every main starts it.
 #include "app/run_path.hpp"
 
+#include <chrono>
 #include <memory>
 #include <new>
 
 #include "app/exit_status.hpp"
 #include "app/run_status.hpp"
-#include "app/run_watch.hpp"
 #include "console/console.hpp"
 #include "driver/run.hpp"
 
@@ -19,18 +19,69 @@ std::string failure_line(const std::exception& error) {
 
 namespace {
 
-// Keeps how far the run came once its watch is gone: the watch goes in the unwinding that ends
-// every run, and a catch that took its progress and threw again would unwind a second time.
-class KeptProgress {
+// The run path's own watch of one run, which the driver tells: the digits of --profile, the stop
+// key of --stop-after and how far the run has come (for the status line and the held picture's
+// line), and the main's watcher beside them. The progress is kept outside it: the watch goes in
+// the unwinding that ends every run.
+class Watch final : public RunObserver {
  public:
-  KeptProgress(const RunWatch& watch, RunProgress& kept) : watch_(watch), kept_(kept) {}
-  ~KeptProgress() { kept_ = watch_.progress(); }
-  KeptProgress(const KeptProgress&) = delete;
-  KeptProgress& operator=(const KeptProgress&) = delete;
+  Watch(Console& console, Frontend& frontend, const Options& options, RunWatcher& watcher,
+        bool first, RunProgress& progress)
+      : console_(console),
+        frontend_(frontend),
+        options_(options),
+        watcher_(watcher),
+        first_(first),
+        progress_(progress) {
+    // The sweep's node is read as each key is waited for: the program's own loop keeps it.
+    console_.on_wait([this] { waiting_for_key(); });
+  }
+  ~Watch() override { console_.on_wait({}); }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+
+  void sweep_starting(const RunState& state) override {
+    state_ = &state;
+    progress_.phase = RunPhase::Sweep;
+    progress_.diffusion_number = state.diffusion_number;
+    if (!first_) return;
+    watcher_.sweep_starting(state);
+    // Typed as the sweep starts and ahead of any key still waiting, so that the side questions
+    // never take them and the sweep takes all of them: a key the user typed ahead comes after.
+    console_.type_first(options_.profile.empty() ? watcher_.sweep_digits() : options_.profile);
+  }
+
+  void traced(int batch, long steps, const RunState& state) override {
+    progress_.phase = RunPhase::Batches;
+    progress_.batch = batch;
+    progress_.steps = steps;
+    changed();
+    if (first_) watcher_.traced(batch, steps, state);
+    // The key arrives while the trace is on the screen, so the poll before the next step finds
+    // it.
+    if (batch > 0 && batch == options_.stop_after) console_.press_key(Key::character(' '));
+  }
 
  private:
-  const RunWatch& watch_;
-  RunProgress& kept_;
+  void waiting_for_key() {
+    watcher_.keys_so_far(console_.keys_taken());
+    if (state_ == nullptr || progress_.phase != RunPhase::Sweep) return;
+    progress_.node = state_->node;
+    if (first_) watcher_.sweep_waits(state_->node);
+    changed();
+  }
+
+  void changed() {
+    if (options_.status) frontend_.show_status(shown_status(progress_));
+  }
+
+  Console& console_;
+  Frontend& frontend_;
+  const Options& options_;
+  RunWatcher& watcher_;
+  bool first_;
+  RunProgress& progress_;
+  const RunState* state_ = nullptr;  // the run's, from the sweep on
 };
 
 bool can_be_held(const RunEnd& end) {
@@ -40,7 +91,8 @@ bool can_be_held(const RunEnd& end) {
 
 }  // namespace
 
-RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetup& setup) {
+RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetup& setup,
+                       RunWatcher& watcher) {
   RunEnd end;
   // On the heap, where the pages of its screen's pixels are not taken until the program draws
   // on them: GCC 12 writes zeros over the whole room of a std::optional as it makes one.
@@ -53,33 +105,20 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
     try {
       ConsoleOptions console_options;
       console_options.pace = console_pace(options, setup.watched);
-      console_options.fatal_pause = setup.fatal_pause;
+      // Long enough for a person to read the report; no one reads it in a script.
+      console_options.fatal_pause =
+          setup.watched ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(0);
       console.reset();  // one console at a time
       console = std::make_unique<Console>(frontend, console_options);
-      RunWatch watch(*console, first ? setup.write_row : nullptr, options.stop_after,
-                     first ? setup.record : nullptr);
       if (first) {
         // The answers of --faces are the first keys the side questions find; --keys follows.
         for (const Key key : options.faces) console->press_key(key);
         console->type_ahead(options.keys);
-        watch.type_at_sweep([&options, &setup] {
-          return options.profile.empty() && setup.sweep_digits ? setup.sweep_digits()
-                                                               : options.profile;
-        });
-        watch.tell_sweep_node(setup.sweep_node);
-        watch.keep_rows_with(setup.keep_row);
       } else {
         console->type_ahead(again);
       }
-      if (setup.keys_so_far) {
-        watch.on_each_wait([&setup, &console] { setup.keys_so_far(console->keys_taken()); });
-      }
-      if (options.status) {
-        watch.show_status_with(
-            [&frontend](const RunProgress& now) { frontend.show_status(shown_status(now)); });
-      }
+      Watch watch(*console, frontend, options, watcher, first, progress);
       frontend.show_status("");
-      const KeptProgress kept(watch, progress);
       run_program(*console, watch, options.diffusion_number.value_or(ORIGINAL_DIFFUSION_NUMBER));
     } catch (const ProgramEnd& program_end) {
       end.status = exit_status(program_end);
@@ -106,9 +145,9 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
         if (end.failure.empty()) end.failure = "tervanok: out of memory for the run";
       }
     }
-    if (setup.keys_so_far) setup.keys_so_far(end.keys);
+    watcher.keys_so_far(end.keys);
     if (!setup.watched || !options.hold || !can_be_held(end)) break;
-    if (setup.ended) setup.ended(end);
+    watcher.holding(end);
     try {
       if (frontend.hold(hold_text(*end.reason, progress)) == HoldChoice::Again) continue;
       // Left by a key, or by the display going away or a signal while the picture was held: the

@@ -1,51 +1,48 @@
-// One run of the program as every main starts it: the console, the typed keys, the watch, and
-// the catch of whatever ends it.
+// One run of the program as every main starts it: the console, the typed keys, the observer of
+// the run, and the catch of whatever ends it.
 #pragma once
 
-#include <chrono>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "analysis/run_record.hpp"
 #include "app/options.hpp"
-#include "app/profile_log.hpp"
 #include "console/frontend.hpp"
 #include "console/key_record.hpp"
 #include "console/program_end.hpp"
 #include "console/screen.hpp"
+#include "driver/run.hpp"
 
 namespace tervanok {
 
 struct RunEnd;
 
+// What a main watches of a run, and the one thing it may give it: the native program (its output
+// files) and the page (its log, its link, its profile editor) each implement this one observer.
+// The driver's calls (RunObserver's: the sweep starting, each trace) come of the first run alone,
+// so that the profile log and the record are the first run's. Every call does nothing unless a
+// main says otherwise.
+class RunWatcher : public RunObserver {
+ public:
+  // As the first run's sweep starts, where the options give no profile: the digits to type into
+  // it (the page's profile editor), or none for the user to key them.
+  virtual std::vector<Key> sweep_digits() { return {}; }
+  // The first run's sweep waits at `node` (the page's editor types the rest from there).
+  virtual void sweep_waits(int /*node*/) {}
+  // The keys that have reached the program so far, each time it waits for one and as each run
+  // ends (the page keeps them for its link to the run).
+  virtual void keys_so_far(const KeyRecord& /*keys*/) {}
+  // A run has ended and its picture is about to be held (the page says so at once).
+  virtual void holding(const RunEnd& /*end*/) {}
+};
+
 struct RunSetup {
   // A person looks at the display: the batches go at the old PC's speed unless --pace says
-  // otherwise, and the last picture is held after the end unless --hold=no.
+  // otherwise, a fatal report shows for a moment before it takes its key, and the last picture
+  // is held after the end unless --hold=no.
   bool watched = false;
-  // How long a fatal report shows before it takes its key (none where no one is watching).
-  std::chrono::milliseconds fatal_pause{0};
-  // Takes each row of the profile log as it is known; empty for no log.
-  std::function<void(std::string_view)> write_row;
-  // Takes each row of the profile log as its numbers (a log that is written out only when it is
-  // asked for: the page's); empty for none.
-  ProfileRowKeeper keep_row;
-  // Keeps every trace, for what is made of the run afterwards; null for nothing.
-  RunRecord* record = nullptr;
-  // Asked as the sweep starts for the digits to type into it, where the options give no profile
-  // (the page's profile editor); empty, or giving none, for the user to key them.
-  std::function<std::vector<Key>()> sweep_digits;
-  // Told the keys that have reached the program so far, each time it waits for one and when a
-  // run ends (a page keeps them for its link to the run); empty for no one.
-  std::function<void(const KeyRecord&)> keys_so_far;
-  // Told how a run ended before its picture is held (a page says so at once); empty for no one.
-  std::function<void(const RunEnd&)> ended;
-  // Told the node the sweep waits at, each time it waits (the page's editor types the rest).
-  std::function<void(int)> sweep_node;
   // The end keeps the last screen (for a screenshot). A run that keeps none touches no second
   // screen's worth of memory.
   bool keep_screen = false;
@@ -67,9 +64,10 @@ struct RunEnd {
 
 // Runs the program on the front end with the options' keys, faces, profile, pace and stop key;
 // where a person looks at it, holds the last picture and runs the same keys again as often as
-// asked. Puts the front end back before it returns, whatever happened: nothing thrown gets out of
-// here. The profile log is the first run's.
-RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetup& setup);
+// asked; `watcher` is told what the main watches of it. Puts the front end back before it returns,
+// whatever happened: nothing thrown gets out of here.
+RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetup& setup,
+                       RunWatcher& watcher);
 
 // An error as one line for the user, starting "tervanok: ".
 std::string failure_line(const std::exception& error);

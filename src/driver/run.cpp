@@ -57,7 +57,7 @@ void run_program(Console& console, RunObserver& observer, float diffusion_number
   draw_plot_frame(console, state);
   observer.sweep_starting(state);
   enter_initial_profile(console, state);
-  observer.profile_entered(state);
+  observer.traced(0, 0, state);
   run_batches(console, state, observer);
 }
 
@@ -85,7 +85,7 @@ void run_batches(Console& console, RunState& state, RunObserver& observer) {
     }
     trace_profile(console, state);
     draw_walls(console, state);
-    observer.batch_traced(batch, steps_run, state);
+    observer.traced(batch, steps_run, state);
     // A float times a float is rounded once to the nearest single, which is the growth rule.
     state.steps_per_plot = state.steps_per_plot * state.growth_factor;
   }

@@ -14,10 +14,9 @@ class RunObserver {
   virtual ~RunObserver() = default;
   // The frame is up and the sweep is about to take its first digit.
   virtual void sweep_starting(const RunState&) {}
-  // The initial profile has been keyed in and traced.
-  virtual void profile_entered(const RunState&) {}
-  // Batch number `batch` (from 1) has been traced, `steps` steps into the run.
-  virtual void batch_traced(int /*batch*/, long /*steps*/, const RunState&) {}
+  // A trace is on the screen: batch 0 is the initial profile as it was keyed in, then each batch
+  // from 1, `steps` steps into the run.
+  virtual void traced(int /*batch*/, long /*steps*/, const RunState&) {}
 };
 
 // The integer nearest to the single, an exact half to the even neighbour. A result outside 16 bits

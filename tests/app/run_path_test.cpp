@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -47,38 +46,66 @@ Options keyed(const std::string& text, int stop_after) {
   return options;
 }
 
+// Tells what a main is told of a run, in order.
+class Watcher final : public RunWatcher {
+ public:
+  void traced(int batch, long steps, const RunState& state) override {
+    told.push_back("trace " + std::to_string(batch) + " at " + std::to_string(steps));
+    rows += profile_log_row(batch, steps, state);
+    record_trace(record, batch, steps, state);
+  }
+  std::vector<Key> sweep_digits() override {
+    told.emplace_back("digits");
+    return digits;
+  }
+  void sweep_waits(int node) override { last_node = node; }
+  void keys_so_far(const KeyRecord& keys) override { keys_told = keys.size(); }
+  void holding(const RunEnd& end) override {
+    told.push_back("holding after " + std::to_string(end.keys.size()) + " keys");
+  }
+  std::vector<Key> digits;
+  std::vector<std::string> told;
+  std::string rows;
+  RunRecord record;
+  int last_node = 0;
+  std::size_t keys_told = 0;
+};
+
 TEST(RunPath, TheKeysAndTheWatchReachTheProgram) {
   FaultyFrontend frontend;
-  std::vector<std::string> rows;
+  Watcher watcher;
   RunSetup setup;
-  setup.write_row = [&rows](std::string_view row) { rows.emplace_back(row); };
   setup.keep_screen = true;
-  const RunEnd end = run_on_frontend(frontend, keyed("f9i" + std::string(100, '0'), 2), setup);
+  const RunEnd end =
+      run_on_frontend(frontend, keyed("f9i" + std::string(100, '0'), 2), setup, watcher);
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(end.reason, EndReason::Stopped);
   EXPECT_EQ(end.failure, "");
-  EXPECT_EQ(rows.size(), 3u) << "the entered profile and batches 1 and 2";
+  EXPECT_EQ(watcher.told,
+            (std::vector<std::string>{"digits", "trace 0 at 0", "trace 1 at 8", "trace 2 at 18"}))
+      << "the entered profile and batches 1 and 2";
+  EXPECT_EQ(watcher.last_node, 100);
+  EXPECT_EQ(watcher.keys_told, end.keys.size()) << "the keys as the run ended";
   ASSERT_TRUE(end.screen);
   EXPECT_EQ(end.screen->mode(), ScreenMode::Graphics) << "the screen as the run left it";
   EXPECT_EQ(frontend.restores, 1);
 }
 
-// A log kept as numbers (the page's) writes out as the log written as it goes, row for row.
-TEST(RunPath, TheRowsKeptAsNumbersAreTheRowsOfTheLog) {
+// The page types its profile editor's digits into the sweep and writes its log from the record:
+// the same log, row for row, as the one written as the run goes.
+TEST(RunPath, TheWatchersDigitsFillTheSweepAndTheRecordIsTheLog) {
   FaultyFrontend frontend;
-  std::vector<std::string> written;
-  std::vector<std::string> kept;
-  RunSetup setup;
-  setup.write_row = [&written](std::string_view row) { written.emplace_back(row); };
-  setup.keep_row = [&kept](int batch, long steps, const std::array<float, NODE_COUNT>& temp) {
-    kept.push_back(profile_log_row(batch, steps, temp));
-  };
-  const RunEnd end = run_on_frontend(frontend, keyed("f9i" + std::string(100, '5'), 3), setup);
+  Watcher watcher;
+  watcher.digits.assign(100, Key::character('5'));
+  const RunEnd end = run_on_frontend(frontend, keyed("f9i", 3), RunSetup{}, watcher);
   EXPECT_EQ(end.reason, EndReason::Stopped);
-  ASSERT_EQ(written.size(), 4u) << "the entered profile and batches 1 to 3";
-  EXPECT_EQ(kept, written);
+  ASSERT_EQ(watcher.record.traces.size(), 4u) << "the entered profile and batches 1 to 3";
+  EXPECT_EQ(watcher.record.traces[0].temp[50], 500.0f);
+  EXPECT_EQ(profile_log(watcher.record), profile_log_header() + watcher.rows);
 }
 
+// Run again, the same keys give the same end; the watcher is told of each end before its picture
+// is held, and of the first run's traces alone.
 TEST(RunPath, AHeldEndSaysHowFarEachRunCame) {
   FaultyFrontend frontend;
   frontend.holds = 2;
@@ -86,12 +113,16 @@ TEST(RunPath, AHeldEndSaysHowFarEachRunCame) {
   setup.watched = true;
   Options options = keyed("f9i" + std::string(100, '0'), 2);
   options.pace = PACE_MAX;
-  const RunEnd end = run_on_frontend(frontend, options, setup);
+  Watcher watcher;
+  const RunEnd end = run_on_frontend(frontend, options, setup, watcher);
   EXPECT_EQ(end.reason, EndReason::Stopped);
   const std::string line =
       "Stopped by a key after batch 2 (18 steps) \u00b7 R: again \u00b7 other keys: leave";
   EXPECT_EQ(frontend.held, (std::vector<std::string>{line, line}))
       << "the first run, and the same keys again";
+  const std::string held = "holding after " + std::to_string(end.keys.size()) + " keys";
+  EXPECT_EQ(watcher.told, (std::vector<std::string>{"digits", "trace 0 at 0", "trace 1 at 8",
+                                                    "trace 2 at 18", held, held}));
   EXPECT_EQ(frontend.restores, 1);
 }
 
@@ -118,7 +149,8 @@ TEST(RunPath, AnythingUnexpectedEndsWithOneLineAndTheDisplayPutBack) {
     FaultyFrontend frontend;
     frontend.at_show = c.at_show;
     frontend.at_restore = c.at_restore;
-    const RunEnd end = run_on_frontend(frontend, keyed("", 0), RunSetup{});
+    Watcher watcher;
+    const RunEnd end = run_on_frontend(frontend, keyed("", 0), RunSetup{}, watcher);
     EXPECT_EQ(end.status, 1) << c.what;
     EXPECT_EQ(end.failure, c.line) << c.what;
     EXPECT_EQ(frontend.restores, 1) << c.what;

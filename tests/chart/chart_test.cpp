@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "analysis/analytic.hpp"
-#include "app/run_watch.hpp"
+#include "app/profile_log.hpp"
+#include "app/run_path.hpp"
 #include "chart/chart_data.hpp"
 #include "chart/chart_draw.hpp"
 #include "chart/clip.hpp"
@@ -25,16 +26,29 @@ struct LoggedRun {
   std::vector<std::vector<std::string>> rows;  // the profile log's rows, batch 0 first
 };
 
+// Keeps a run's profile log and its record, as the native program does.
+class Logger final : public RunWatcher {
+ public:
+  void traced(int batch, long steps, const RunState& state) override {
+    log += profile_log_row(batch, steps, state);
+    record_trace(record, batch, steps, state);
+  }
+  std::string log;
+  RunRecord record;
+};
+
 // The run in this process, keeping both its profile log and its record.
 LoggedRun run_logged(const std::string& keys, int stop_after, float k = ORIGINAL_DIFFUSION_NUMBER) {
-  LoggedRun run;
+  Options options;
+  for (const char c : keys) options.keys.push_back(Key::character(static_cast<unsigned char>(c)));
+  options.stop_after = stop_after;
+  options.diffusion_number = k;
   ScriptFrontend frontend;
-  Console console(frontend);
-  testing::type(console, keys);
-  std::string log;
-  RunWatch watch(
-      console, [&log](std::string_view row) { log += row; }, stop_after, &run.record);
-  testing::run_to_end([&] { run_program(console, watch, k); });
+  Logger logger;
+  run_on_frontend(frontend, options, RunSetup{}, logger);
+  LoggedRun run;
+  run.record = std::move(logger.record);
+  const std::string& log = logger.log;
   std::stringstream lines(log);
   for (std::string line; std::getline(lines, line);) {
     std::vector<std::string> fields;

@@ -31,7 +31,7 @@ class Recorder final : public RunObserver {
  public:
   std::vector<Batch> batches;
   std::function<void(int)> on_batch;
-  void batch_traced(int batch, long steps, const RunState& state) override {
+  void traced(int batch, long steps, const RunState& state) override {
     batches.push_back({batch, steps, state.batch_steps, state.steps_per_plot});
     if (on_batch) on_batch(batch);
   }

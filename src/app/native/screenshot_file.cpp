@@ -2,9 +2,12 @@
 // file made after it.
 #include "app/native/screenshot_file.hpp"
 
+#include <new>
 #include <stdexcept>
+#include <string>
 
 #include "app/native/module.hpp"
+#include "console/screen_image.hpp"
 
 namespace tervanok {
 
@@ -28,13 +31,21 @@ std::string screenshot_unavailable() {
   return why;
 }
 
-std::string encode_screenshot(const Image& image) {
+std::string screenshot_png(const Screen& screen, int scale) {
   std::string why;
   const Encode encode = png_encoder(why);
   if (encode == nullptr) throw std::runtime_error(why);
-  std::string bytes;
-  encode(&image, &bytes);
-  return bytes;
+  const Image shown = render_screen(screen);
+  try {
+    const Image scaled = scale_to_display(shown, scale);
+    std::string bytes;
+    encode(&scaled, &bytes);
+    return bytes;
+  } catch (const std::bad_alloc&) {
+    const int width = shown.width * scale;
+    throw std::runtime_error("out of memory for the screenshot of " + std::to_string(width) +
+                             " x " + std::to_string(width * 3 / 4) + " pixels");
+  }
 }
 
 }  // namespace tervanok

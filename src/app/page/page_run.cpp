@@ -5,8 +5,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <array>
-#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,13 +20,12 @@
 namespace tervanok {
 namespace {
 
-// The page keeps the rows and offers them as the same CSV that --profile-log writes: the header
-// as its text, each row as its numbers (a copy), which tervanok_page_log_row writes out when the
-// log is saved. A row's text is most of a batch's own work on the page, and most runs are never
-// saved.
-EM_JS(void, page_log, (const char* text), { Module["page"].log(UTF8ToString(text)); });
-EM_JS(void, page_log_row, (int batch, long steps, const float* temp, int count),
-      { Module["page"].logRow(batch, steps, HEAPF32.slice(temp >> 2, (temp >> 2) + count)); });
+// The record of the first run, which tervanok_page_profile_log writes out as the same CSV that
+// --profile-log writes when the page saves the log: a row's text is most of a batch's own work on
+// the page, and most runs are never saved. The page is told where the record lies, and then of
+// each trace as it is kept.
+EM_JS(void, page_record, (const void* record), { Module["page"].record(record); });
+EM_JS(void, page_traced, (int batch, long steps), { Module["page"].traced(batch, steps); });
 
 // The run is over: why, in a word the page knows, and the status the program ended with.
 EM_JS(void, page_ended, (const char* reason, int status),
@@ -54,15 +52,8 @@ EM_JS(void, page_sweep_node, (int node), { Module["page"].sweepNode(node); });
 // The keys that reached the program, in the --keys syntax, for "Save the keys".
 EM_JS(void, page_keys, (const char* text), { Module["page"].keys(UTF8ToString(text)); });
 
-// The keys so far as the one line of a link's keys= (the key log's lines joined: their ends are
-// no keys, and every key that is one is written as an escape).
+// The keys so far, as a link's keys=.
 EM_JS(void, page_link_keys, (const char* text), { Module["page"].linkKeys(UTF8ToString(text)); });
-
-void tell_link_keys(const KeyRecord& keys) {
-  std::string line = key_script_text(keys);
-  line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
-  page_link_keys(line.c_str());
-}
 
 std::string preset_lines() {
   std::string lines;
@@ -78,16 +69,39 @@ void tell_end(const RunEnd& end) {
   page_ended(std::string(end_name(end.reason.value_or(EndReason::Stopped))).c_str(), end.status);
 }
 
-std::vector<Key> editor_digits() {
-  std::vector<Key> digits;
-  if (page_sweep_profile() != 100) return digits;
-  for (int node = 1; node <= 100; ++node) {
-    const int digit = page_sweep_digit(node);
-    digits.push_back(
-        Key::character(static_cast<unsigned char>('0' + (digit >= 0 && digit <= 9 ? digit : 0))));
+// What the page watches of a run: its log, its link and its profile editor.
+class PageWatcher final : public RunWatcher {
+ public:
+  explicit PageWatcher(RunRecord& record) : record_(record) {}
+
+  void traced(int batch, long steps, const RunState& state) override {
+    record_trace(record_, batch, steps, state);
+    page_traced(batch, steps);
   }
-  return digits;
-}
+  std::vector<Key> sweep_digits() override {
+    std::vector<Key> digits;
+    if (page_sweep_profile() != 100) return digits;
+    for (int node = 1; node <= 100; ++node) {
+      const int digit = page_sweep_digit(node);
+      digits.push_back(
+          Key::character(static_cast<unsigned char>('0' + (digit >= 0 && digit <= 9 ? digit : 0))));
+    }
+    return digits;
+  }
+  void sweep_waits(int node) override { page_sweep_node(node); }
+  void keys_so_far(const KeyRecord& keys) override {
+    // The keys so far as the one line of a link's keys= (the key log's lines joined: their ends
+    // are no keys, and every key that is one is written as an escape).
+    std::string line = key_script_text(keys);
+    line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
+    page_link_keys(line.c_str());
+  }
+  // Said as soon as the picture is held, so that what the run left can be saved meanwhile.
+  void holding(const RunEnd& end) override { tell_end(end); }
+
+ private:
+  RunRecord& record_;
+};
 
 int run_page(Frontend& frontend, const std::vector<std::string>& args) {
   const ParsedCommandLine parsed = parse_command_line(args, false);
@@ -96,19 +110,14 @@ int run_page(Frontend& frontend, const std::vector<std::string>& args) {
     return 2;
   }
   page_presets(preset_lines().c_str());
-  page_log(profile_log_header().c_str());
+  // The page may save the log at any time while it is open, after the program has ended too:
+  // the record is the page's from here on, and lives as long as the page.
+  RunRecord& record = *new RunRecord;
+  page_record(&record);
+  PageWatcher watcher(record);
   RunSetup setup;
   setup.watched = true;
-  setup.sweep_digits = editor_digits;
-  setup.sweep_node = [](int node) { page_sweep_node(node); };
-  setup.fatal_pause = std::chrono::milliseconds(1000);
-  setup.keep_row = [](int batch, long steps, const std::array<float, NODE_COUNT>& temp) {
-    page_log_row(batch, steps, temp.data(), static_cast<int>(temp.size()));
-  };
-  setup.keys_so_far = tell_link_keys;
-  // Said as soon as the picture is held, so that what the run left can be saved meanwhile.
-  setup.ended = tell_end;
-  const RunEnd end = run_on_frontend(frontend, parsed.options, setup);
+  const RunEnd end = run_on_frontend(frontend, parsed.options, setup, watcher);
   if (!end.failure.empty()) {
     page_keys(key_script_text(end.keys).c_str());
     page_failed(end.failure.c_str());
@@ -136,20 +145,15 @@ int page_program(Frontend& frontend, int argc, char** argv) {
 
 }  // namespace tervanok
 
-// The text of a row that the page kept as its numbers (`count` temperatures at `temp`), with its
-// line end, as --profile-log writes it: written at `out` with a NUL after it. Returns its length,
-// or -1 when it does not fit in `room` bytes or the temperatures are not a row's.
-extern "C" EMSCRIPTEN_KEEPALIVE int tervanok_page_log_row(int batch, long steps, const float* temp,
-                                                          int count, char* out, int room) {
-  if (count != static_cast<int>(tervanok::NODE_COUNT) || room <= 0) return -1;
+// The profile log of the record that the page was given, as --profile-log writes it, in memory
+// that the page frees; null when there is no room for it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_profile_log(const void* record) {
   try {
-    std::array<float, tervanok::NODE_COUNT> row{};
-    std::memcpy(row.data(), temp, sizeof row);
-    const std::string text = tervanok::profile_log_row(batch, steps, row);
-    if (text.size() >= static_cast<std::size_t>(room)) return -1;
-    std::memcpy(out, text.c_str(), text.size() + 1);
-    return static_cast<int>(text.size());
+    const std::string log = tervanok::profile_log(*static_cast<const tervanok::RunRecord*>(record));
+    char* text = static_cast<char*>(std::malloc(log.size() + 1));
+    if (text != nullptr) std::memcpy(text, log.c_str(), log.size() + 1);
+    return text;
   } catch (...) {
-    return -1;
+    return nullptr;
   }
 }

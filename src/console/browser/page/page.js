@@ -35,9 +35,10 @@ const QUERY_OPTIONS = ["keys", "faces", "profile", "stop-after", "pace", "diffus
 
 // The keys waiting for the program: a character's code, or 256 plus an extended key's scan code.
 const keys = [];
-// The profile log: the header's text, then each row's batch, steps and temperatures, written out
-// by the program's own writer only when the log is saved.
-const logRows = [];
+// The profile log lies in the program's memory as the record of the run, written out by the
+// program's own writer only when the log is saved; the page counts its rows (the header's too).
+let record = 0;
+let logRows = 0;
 let running = false;
 let closed = false;
 let bells = 0;
@@ -130,26 +131,20 @@ function soundBell() {
   tone.stop(audio.currentTime + 0.25);
 }
 
-function logRow(row) {
-  logRows.push(row);
-  document.body.dataset.rows = String(logRows.length);
+function logRowsAre(count) {
+  logRows = count;
+  document.body.dataset.rows = String(logRows);
   // The row after the header is the entered profile.
-  if (logRows.length === 2) sweepIs("after");
+  if (logRows === 2) sweepIs("after");
 }
 
-// A row of the profile log as --profile-log writes it: the program writes the text of a row that
-// the page kept as its numbers. It does not wait, so it may be called while the program sleeps.
-const ROW_ROOM = 8192;
-function rowText(row) {
-  if (typeof row === "string") return row;
-  const at = program._malloc(row.temps.length * 4 + ROW_ROOM);
+// The profile log as --profile-log writes it, by the program from its record. It does not wait,
+// so it may be called while the program sleeps.
+function logText() {
+  const at = program._tervanok_page_profile_log(record);
   if (!at) throw new Error("no room to write the profile log");
   try {
-    program.HEAPF32.set(row.temps, at >> 2);
-    const out = at + row.temps.length * 4;
-    const length = program._tervanok_page_log_row(row.batch, row.steps, at, row.temps.length, out, ROW_ROOM);
-    if (length < 0) throw new Error("a row of the profile log could not be written");
-    return program.UTF8ToString(out, length);
+    return program.UTF8ToString(at);
   } finally {
     program._free(at);
   }
@@ -238,11 +233,12 @@ const page = {
     return closed;
   },
   bell: soundBell,
-  log(text) {
-    logRow(text);
+  record(at) {
+    record = at;
+    logRowsAre(1);
   },
-  logRow(batch, steps, temps) {
-    logRow({ batch, steps, temps });
+  traced() {
+    logRowsAre(logRows + 1);
   },
   // Where the run is, or how it ended while its picture is held (then R runs it again).
   status(line, held) {
@@ -342,7 +338,7 @@ saveScreen.addEventListener("click", afterClick(() => {
   canvas.toBlob((blob) => download(blob, "tervanok-screen.png"), "image/png");
 }));
 saveLog.addEventListener("click", afterClick(() => {
-  download(new Blob([logRows.map(rowText).join("")], { type: "text/csv" }), "tervanok-profile.csv");
+  download(new Blob([record ? logText() : ""], { type: "text/csv" }), "tervanok-profile.csv");
 }));
 saveKeys.addEventListener("click", afterClick(() => {
   if (keyLog !== null) download(new Blob([keyLog], { type: "text/plain" }), "tervanok-keys.txt");

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -59,13 +60,8 @@ std::optional<float> decimal_single(std::string_view text) {
   return std::strtof(copy.c_str(), nullptr);
 }
 
-std::optional<bool> yes_or_no(std::string_view text) {
-  if (text == "yes") return true;
-  if (text == "no") return false;
-  return std::nullopt;
-}
-
-// Node numbers with commas between, each 0 to 101, as many as asked, repeats kept.
+// Node numbers with commas between, each 0 to 101, in the order asked; a node asked again is the
+// same node, one line of the chart.
 std::optional<std::vector<int>> node_list(std::string_view text) {
   std::vector<int> nodes;
   while (true) {
@@ -77,7 +73,7 @@ std::optional<std::vector<int>> node_list(std::string_view text) {
         node > static_cast<int>(NODE_COUNT) - 1) {
       return std::nullopt;
     }
-    nodes.push_back(node);
+    if (std::find(nodes.begin(), nodes.end(), node) == nodes.end()) nodes.push_back(node);
     if (comma == std::string_view::npos) return nodes;
     text.remove_prefix(comma + 1);
   }
@@ -90,158 +86,231 @@ bool chart_ending(const std::string& path) {
   return end == ".png" || end == ".svg" || end == ".pdf";
 }
 
-std::optional<UiChoice> ui_choice(std::string_view text) {
-  if (text == "auto") return UiChoice::Auto;
-  if (text == "window") return UiChoice::Window;
-  if (text == "terminal") return UiChoice::Terminal;
-  if (text == "none") return UiChoice::None;
+// A word an option takes, and what it sets.
+template <typename T>
+struct Named {
+  std::string_view word;
+  T value;
+};
+
+constexpr std::array<Named<UiChoice>, 4> UI_CHOICES = {{{"auto", UiChoice::Auto},
+                                                        {"window", UiChoice::Window},
+                                                        {"terminal", UiChoice::Terminal},
+                                                        {"none", UiChoice::None}}};
+constexpr std::array<Named<ChartChoice>, 3> CHART_KINDS = {{{"profiles", ChartChoice::Profiles},
+                                                            {"history", ChartChoice::History},
+                                                            {"map", ChartChoice::Map}}};
+constexpr std::array<Named<bool>, 2> YES_NO = {{{"yes", true}, {"no", false}}};
+constexpr std::array<Named<bool>, 1> COMPARISONS = {{{"analytic", true}}};
+constexpr std::array<Named<int>, 1> PACE_WORDS = {{{"max", PACE_MAX}}};
+
+template <const auto& NAMED>
+std::vector<OptionWord> words_of() {
+  std::vector<OptionWord> words;
+  words.reserve(NAMED.size());
+  for (const auto& named : NAMED) words.push_back({named.word, {}});
+  return words;
+}
+
+template <const auto& NAMED>
+auto named_value(std::string_view word) -> std::optional<decltype(NAMED[0].value)> {
+  for (const auto& named : NAMED) {
+    if (named.word == word) return named.value;
+  }
   return std::nullopt;
 }
 
+// As "--ui takes auto, window, terminal or none, not 'tv'".
+template <const auto& NAMED>
+std::string takes_words(const OptionValue& value) {
+  std::string words;
+  for (std::size_t i = 0; i < NAMED.size(); ++i) {
+    words += (i == 0 ? "" : i + 1 == NAMED.size() ? " or " : ", ") + std::string(NAMED[i].word);
+  }
+  return std::string(value.name) + " takes " + words + ", not " + quoted_input(value.text);
+}
+
+// The faces' answers: I, or F and a digit.
+std::vector<OptionWord> face_words() {
+  return {{"I", {}},  {"F0", {}}, {"F1", {}}, {"F2", {}}, {"F3", {}}, {"F4", {}},
+          {"F5", {}}, {"F6", {}}, {"F7", {}}, {"F8", {}}, {"F9", {}}};
+}
+
+std::vector<OptionWord> preset_words() {
+  std::vector<OptionWord> words;
+  words.reserve(PROFILE_PRESETS.size());
+  for (const ProfilePreset& preset : PROFILE_PRESETS) words.push_back({preset.name, preset.what});
+  return words;
+}
+
 // The text of a value, or of the file that @FILE names; nothing, and `why`, when it cannot be read.
-std::optional<std::string> value_text(std::string_view value, bool& from_file, std::string& why) {
-  from_file = !value.empty() && value[0] == '@';
-  if (!from_file) return std::string(value);
-  if (value.size() == 1) {
+std::optional<std::string> value_text(const OptionValue& value, bool& from_file, std::string& why) {
+  const std::string_view text = value.text;
+  from_file = !text.empty() && text[0] == '@';
+  if (!from_file) return std::string(text);
+  if (!value.read_files) {
+    why = "this page reads no files; give the value itself";
+    return std::nullopt;
+  }
+  if (text.size() == 1) {
     why = "'@' wants a file name after it";
     return std::nullopt;
   }
-  std::optional<std::string> text = read_input_file(std::string(value.substr(1)), why);
+  std::optional<std::string> read = read_input_file(std::string(text.substr(1)), why);
   // An editor's byte-order mark is no part of the keys or the profile that follow it.
   constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
-  if (text && text->compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0) {
-    text->erase(0, BYTE_ORDER_MARK.size());
+  if (read && read->compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0) {
+    read->erase(0, BYTE_ORDER_MARK.size());
+  }
+  return read;
+}
+
+std::string prefixed(const OptionValue& value, const std::string& why) {
+  return std::string(value.name) + ": " + why;
+}
+
+std::string apply_keys(Options& options, const OptionValue& value) {
+  bool from_file = false;
+  std::string why;
+  const std::optional<std::string> text = value_text(value, from_file, why);
+  if (!text) return prefixed(value, why);
+  KeyScript script = from_file ? parse_key_file(*text) : parse_key_script(*text);
+  if (!script.error.empty()) return prefixed(value, script.error);
+  options.keys = std::move(script.keys);
+  return {};
+}
+
+// The text of --faces or --profile, which a file may hold but not name another.
+std::optional<std::string> spec_text(const OptionValue& value, std::string& why) {
+  bool from_file = false;
+  std::optional<std::string> text = value_text(value, from_file, why);
+  // A file of "@other" would have the program read on through a chain of files; any other
+  // '@' is refused by the parser as the fault it is.
+  if (text && from_file && text->find_first_not_of(" \t\r\n") != std::string::npos &&
+      (*text)[text->find_first_not_of(" \t\r\n")] == '@') {
+    why = "the file " + quoted_input(value.text.substr(1)) + " names another file";
+    return std::nullopt;
   }
   return text;
 }
 
-// Applies one option with its value; returns what is wrong with it, or nothing.
-std::string apply(Options& options, std::string_view name, std::string_view value,
-                  bool read_files) {
-  if (name == "--ui") {
-    const auto ui = ui_choice(value);
-    if (!ui) return "--ui takes auto, window, terminal or none, not " + quoted_input(value);
-    options.ui = *ui;
-  } else if (name == "--keys" || name == "--profile" || name == "--faces") {
-    const std::string prefix = std::string(name) + ": ";
-    bool from_file = false;
-    std::string why;
-    if (!read_files && !value.empty() && value[0] == '@') {
-      return prefix + "this page reads no files; give the value itself";
-    }
-    const std::optional<std::string> text = value_text(value, from_file, why);
-    if (!text) return prefix + why;
-    if (name == "--keys") {
-      KeyScript script = from_file ? parse_key_file(*text) : parse_key_script(*text);
-      if (!script.error.empty()) return prefix + script.error;
-      options.keys = std::move(script.keys);
-      return {};
-    }
-    // A file of "@other" would have the program read on through a chain of files; any other
-    // '@' is refused below as the fault it is.
-    if (from_file && text->find_first_not_of(" \t\r\n") != std::string::npos &&
-        (*text)[text->find_first_not_of(" \t\r\n")] == '@') {
-      return prefix + "the file " + quoted_input(value.substr(1)) + " names another file";
-    }
-    if (name == "--faces") {
-      ParsedFaces faces = parse_faces(*text);
-      if (!faces.error.empty()) return prefix + faces.error;
-      options.faces = std::move(faces.keys);
-      return {};
-    }
-    const ParsedProfile profile = parse_profile(*text);
-    if (!profile.error.empty()) return prefix + profile.error;
-    options.profile.clear();
-    for (const char digit : profile.digits) {
-      options.profile.push_back(Key::character(static_cast<unsigned char>(digit)));
-    }
-  } else if (name == "--pace" && value == "max") {
-    options.pace = PACE_MAX;
-  } else if (name == "--pace") {
-    const auto number = positive_number(value);
-    if (!number) return "--pace takes a whole number from 1 up or max, not " + quoted_input(value);
-    options.pace = *number;
-  } else if (name == "--stop-after") {
-    const auto number = positive_number(value);
-    if (!number)
-      return std::string(name) + " takes a whole number from 1 up, not " + quoted_input(value);
-    if (*number > LAST_BATCH) {
-      return "--stop-after takes a whole number from 1 up to " + std::to_string(LAST_BATCH) +
-             ", the last batch of a run, not " + quoted_input(value);
-    }
-    options.stop_after = *number;
-  } else if (name == "--hold" || name == "--status") {
-    const auto yes = yes_or_no(value);
-    if (!yes) return std::string(name) + " takes yes or no, not " + quoted_input(value);
-    (name == "--hold" ? options.hold : options.status) = *yes;
-  } else if (name == "--diffusion-number") {
-    const auto number = decimal_single(value);
-    if (!number || !(*number > 0.0f && *number <= 1.0f)) {
-      return "--diffusion-number takes a number above 0 and at most 1, not " + quoted_input(value);
-    }
-    options.diffusion_number = *number;
-  } else if (name == "--chart-kind") {
-    if (value == "profiles") {
-      options.chart_kind = ChartChoice::Profiles;
-    } else if (value == "history") {
-      options.chart_kind = ChartChoice::History;
-    } else if (value == "map") {
-      options.chart_kind = ChartChoice::Map;
-    } else {
-      return "--chart-kind takes profiles, history or map, not " + quoted_input(value);
-    }
-    options.chart_kind_given = true;
-  } else if (name == "--nodes") {
-    const auto nodes = node_list(value);
-    if (!nodes)
-      return "--nodes takes node numbers from 0 to 101 with commas between, not " +
-             quoted_input(value);
-    options.chart_nodes = *nodes;
-  } else if (name == "--compare") {
-    if (value != "analytic") return "--compare takes analytic, not " + quoted_input(value);
-    options.compare_analytic = true;
-  } else if (name == "--screenshot-scale") {
-    const auto number = positive_number(value);
-    if (!number || *number > MAX_SCREENSHOT_SCALE) {
-      return "--screenshot-scale takes a whole number from 1 to " +
-             std::to_string(MAX_SCREENSHOT_SCALE) + ", not " + quoted_input(value);
-    }
-    options.screenshot_scale = *number;
-  } else if (name == "--screenshot" || name == "--profile-log" || name == "--key-log" ||
-             name == "--compare-log" || name == "--chart") {
-    if (value.empty()) return std::string(name) + " needs a file name";
-    (name == "--screenshot"    ? options.screenshot
-     : name == "--profile-log" ? options.profile_log
-     : name == "--key-log"     ? options.key_log
-     : name == "--chart"       ? options.chart
-                               : options.compare_log) = std::string(value);
+std::string apply_faces(Options& options, const OptionValue& value) {
+  std::string why;
+  const std::optional<std::string> text = spec_text(value, why);
+  if (!text) return prefixed(value, why);
+  ParsedFaces faces = parse_faces(*text);
+  if (!faces.error.empty()) return prefixed(value, faces.error);
+  options.faces = std::move(faces.keys);
+  return {};
+}
+
+std::string apply_profile(Options& options, const OptionValue& value) {
+  std::string why;
+  const std::optional<std::string> text = spec_text(value, why);
+  if (!text) return prefixed(value, why);
+  const ParsedProfile profile = parse_profile(*text);
+  if (!profile.error.empty()) return prefixed(value, profile.error);
+  options.profile.clear();
+  for (const char digit : profile.digits) {
+    options.profile.push_back(Key::character(static_cast<unsigned char>(digit)));
   }
   return {};
 }
 
-// Every option the program takes: those with a value, then the two without.
-constexpr std::array<std::string_view, 18> VALUE_OPTIONS = {"--ui",
-                                                            "--keys",
-                                                            "--faces",
-                                                            "--profile",
-                                                            "--stop-after",
-                                                            "--screenshot",
-                                                            "--screenshot-scale",
-                                                            "--profile-log",
-                                                            "--key-log",
-                                                            "--pace",
-                                                            "--hold",
-                                                            "--status",
-                                                            "--diffusion-number",
-                                                            "--compare",
-                                                            "--compare-log",
-                                                            "--chart",
-                                                            "--chart-kind",
-                                                            "--nodes"};
-constexpr std::array<std::string_view, 2> FLAG_OPTIONS = {"--help", "--version"};
+std::string apply_ui(Options& options, const OptionValue& value) {
+  const auto ui = named_value<UI_CHOICES>(value.text);
+  if (!ui) return takes_words<UI_CHOICES>(value);
+  options.ui = *ui;
+  return {};
+}
 
-bool takes_value(std::string_view name) {
-  return std::find(VALUE_OPTIONS.begin(), VALUE_OPTIONS.end(), name) != VALUE_OPTIONS.end();
+std::string apply_stop_after(Options& options, const OptionValue& value) {
+  const auto number = positive_number(value.text);
+  if (!number || *number > LAST_BATCH) {
+    return "--stop-after takes a whole number from 1 up to " + std::to_string(LAST_BATCH) +
+           ", the last batch of a run, not " + quoted_input(value.text);
+  }
+  options.stop_after = *number;
+  return {};
+}
+
+std::string apply_pace(Options& options, const OptionValue& value) {
+  const auto word = named_value<PACE_WORDS>(value.text);
+  const auto number = word ? word : positive_number(value.text);
+  if (!number) {
+    return "--pace takes a whole number from 1 to " +
+           std::to_string(std::numeric_limits<int>::max()) + " or max, not " +
+           quoted_input(value.text);
+  }
+  options.pace = *number;
+  return {};
+}
+
+template <bool Options::*FIELD>
+std::string apply_yes_no(Options& options, const OptionValue& value) {
+  const auto yes = named_value<YES_NO>(value.text);
+  if (!yes) return takes_words<YES_NO>(value);
+  options.*FIELD = *yes;
+  return {};
+}
+
+std::string apply_diffusion_number(Options& options, const OptionValue& value) {
+  const auto number = decimal_single(value.text);
+  if (!number || !(*number > 0.0f && *number <= 1.0f)) {
+    return "--diffusion-number takes a number above 0 and at most 1, not " +
+           quoted_input(value.text);
+  }
+  options.diffusion_number = *number;
+  return {};
+}
+
+std::string apply_chart_kind(Options& options, const OptionValue& value) {
+  const auto kind = named_value<CHART_KINDS>(value.text);
+  if (!kind) return takes_words<CHART_KINDS>(value);
+  options.chart_kind = *kind;
+  options.chart_kind_given = true;
+  return {};
+}
+
+std::string apply_nodes(Options& options, const OptionValue& value) {
+  const auto nodes = node_list(value.text);
+  if (!nodes) {
+    return "--nodes takes node numbers from 0 to 101 with commas between, not " +
+           quoted_input(value.text);
+  }
+  options.chart_nodes = *nodes;
+  return {};
+}
+
+std::string apply_compare(Options& options, const OptionValue& value) {
+  const auto analytic = named_value<COMPARISONS>(value.text);
+  if (!analytic) return takes_words<COMPARISONS>(value);
+  options.compare_analytic = *analytic;
+  return {};
+}
+
+std::string apply_screenshot_scale(Options& options, const OptionValue& value) {
+  const auto number = positive_number(value.text);
+  if (!number || *number > MAX_SCREENSHOT_SCALE) {
+    return "--screenshot-scale takes a whole number from 1 to " +
+           std::to_string(MAX_SCREENSHOT_SCALE) + ", not " + quoted_input(value.text);
+  }
+  options.screenshot_scale = *number;
+  return {};
+}
+
+// A file the run writes.
+template <std::string Options::*FIELD>
+std::string apply_file(Options& options, const OptionValue& value) {
+  if (value.text.empty()) return std::string(value.name) + " needs a file name";
+  options.*FIELD = std::string(value.text);
+  return {};
+}
+
+template <bool Options::*FIELD>
+std::string apply_flag(Options& options, const OptionValue&) {
+  options.*FIELD = true;
+  return {};
 }
 
 // Options that mean something only beside another one.
@@ -268,7 +337,174 @@ std::string mismatch(const Options& options) {
   return {};
 }
 
+// Every option. The help of each is --help's lines for it; the manual page is made from them.
+const std::vector<OptionSpec> OPTIONS = {
+    {.name = "--ui",
+     .syntax = "auto|window|terminal|none",
+     .help = "where the run is shown (default: auto, a window when one can be\n"
+             "opened, else the terminal); none: no display and no keyboard, the\n"
+             "keys come only from --keys",
+     .apply = apply_ui,
+     .words = words_of<UI_CHOICES>},
+    {.name = "--keys",
+     .syntax = "KEYS",
+     .help = "keys typed ahead, in order, before any from the keyboard;\n"
+             "escapes: \\\\ \\e (Esc) \\r (Enter) \\t \\b and \\xHH (one byte); \\x00\n"
+             "and the byte after it make an extended key (\\x00H is the Up\n"
+             "arrow); the keys after \\{N} come only when the batches have run\n"
+             "N steps (\\{0}: before the first); with --ui=none the run ends\n"
+             "when it waits for a key and these have run out",
+     .apply = apply_keys,
+     .at_file = true,
+     .at_file_help = "the same from a file, such as --key-log writes; its line ends\n"
+                     "are not keys (write \\x40 for an @ as the first key)"},
+    {.name = "--faces",
+     .syntax = "LEFT[,RIGHT]",
+     .help = "answer the side questions: I, or F and a digit, for the left\n"
+             "face and then the right (F9,I); a face not given is keyed",
+     .apply = apply_faces,
+     .words = face_words,
+     .list = true,
+     .at_file = true},
+    {.name = "--profile",
+     .syntax = "SPEC",
+     .help = "type the 100 digits of the profile when the sweep starts, ahead\n"
+             "of any other key: 100 digits, or runs of a digit, x and a count\n"
+             "that give 100 nodes (0x33,5x34,0x33), or a preset, or @FILE\n"
+             "holding one of those; the presets:",
+     .apply = apply_profile,
+     .words = preset_words,
+     .at_file = true},
+    {.name = "--stop-after",
+     .syntax = "N",
+     .help = "press a key while the trace of batch N is drawn, so that the run\n"
+             "stops before batch N+1 (N from 1 to 32; default: no such key)",
+     .apply = apply_stop_after},
+    {.name = "--screenshot",
+     .syntax = "FILE",
+     .help = "save the screen as a PNG when the run ends: 320x200 pixels in\n"
+             "the graphics mode, 8x8 pixels a character in the text mode",
+     .apply = apply_file<&Options::screenshot>},
+    {.name = "--screenshot-scale",
+     .syntax = "N",
+     .help = "scale the screenshot N times with sharp pixels, stretched to\n"
+             "the 4:3 shape of the old display (default: 1, the screen's\n"
+             "own pixels; N up to 16)",
+     .apply = apply_screenshot_scale},
+    {.name = "--profile-log",
+     .syntax = "FILE",
+     .help = "write the profile as CSV: the entered profile and a row after\n"
+             "every batch, each row as soon as it is known",
+     .apply = apply_file<&Options::profile_log>},
+    {.name = "--key-log",
+     .syntax = "FILE",
+     .help = "write the keys that reached the program as --keys=@FILE reads\n"
+             "them, so that they run the same run again",
+     .apply = apply_file<&Options::key_log>},
+    {.name = "--pace",
+     .syntax = "N|max",
+     .help = "run at most N conduction steps a second; max: as fast as the\n"
+             "machine goes (default: in a window or a terminal the speed of\n"
+             "the PC the program was written for, 40 steps a second; with\n"
+             "--ui=none as fast as it goes)",
+     .apply = apply_pace,
+     .words = words_of<PACE_WORDS>},
+    {.name = "--hold",
+     .syntax = "yes|no",
+     .help = "after the end, keep the last picture with a line saying how the\n"
+             "run ended: R runs the same keys again, any other key leaves\n"
+             "(default: yes; a run with --ui=none never holds)",
+     .apply = apply_yes_no<&Options::hold>,
+     .words = words_of<YES_NO>},
+    {.name = "--status",
+     .syntax = "yes|no",
+     .help = "a status line beside the screen: the node of the sweep, then\n"
+             "the batch, the steps and the time they stand for (default: yes)",
+     .apply = apply_yes_no<&Options::status>,
+     .words = words_of<YES_NO>},
+    {.name = "--diffusion-number",
+     .syntax = "K",
+     .help = "NOT THE ORIGINAL PROGRAM: step with the diffusion number K (above\n"
+             "0 and at most 1, kept as a single) in place of the original 0.4;\n"
+             "above 0.5 the scheme is unstable, the high modes grow until the\n"
+             "traces leave the plot and the temperatures pass the range of a\n"
+             "single (the log then shows inf and nan), and the run goes on to\n"
+             "its usual end",
+     .apply = apply_diffusion_number},
+    {.name = "--chart",
+     .syntax = "FILE",
+     .help = "draw a chart of the run when it ends: PNG, SVG or PDF by the\n"
+             "name's ending, the same keys giving the same file",
+     .apply = apply_file<&Options::chart>},
+    {.name = "--chart-kind",
+     .syntax = "profiles|history|map",
+     .help = "profiles (the default): every trace across the wall, coloured by\n"
+             "batch, its Fourier number in the legend; history: temperature\n"
+             "against time at the nodes of --nodes, a mark at every batch;\n"
+             "map: position against time (log scale), coloured by temperature",
+     .apply = apply_chart_kind,
+     .words = words_of<CHART_KINDS>},
+    {.name = "--nodes",
+     .syntax = "N,N,...",
+     .help = "the nodes of a history, 0 to 101 (default: 1,50,100)",
+     .apply = apply_nodes},
+    {.name = "--compare",
+     .syntax = "analytic",
+     .help = "compare the run with the exact solution of the heat equation for\n"
+             "the same faces and the same initial profile (its Fourier series,\n"
+             "the profile taken as straight between the nodes): dashed on the\n"
+             "chart beside each trace, and in the log of --compare-log",
+     .apply = apply_compare,
+     .words = words_of<COMPARISONS>},
+    {.name = "--compare-log",
+     .syntax = "FILE",
+     .help = "write the comparison as CSV: the profile log's columns, then the\n"
+             "time (K x steps), the Fourier number, the largest difference from\n"
+             "the exact solution and its node, and the exact solution exact0 to\n"
+             "exact101",
+     .apply = apply_file<&Options::compare_log>},
+    {.name = "--help", .help = "show this help and exit", .apply = apply_flag<&Options::help>},
+    {.name = "--version",
+     .help = "show the version and exit",
+     .apply = apply_flag<&Options::version>},
+    {.name = "--list-options", .apply = apply_flag<&Options::list_options>, .hidden = true},
+};
+
+const OptionSpec* find_option(std::string_view name) {
+  for (const OptionSpec& spec : OPTIONS) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+// One entry of --help: the form, then its lines from the 21st column, beside the form where it
+// leaves two spaces before them (help2man needs the two to tell the form from the words).
+void add_help_entry(std::string& out, std::string_view form, std::string_view lines) {
+  constexpr std::size_t COLUMN = 21;
+  std::string head = "  " + std::string(form);
+  if (head.size() + 2 <= COLUMN) {
+    head.resize(COLUMN, ' ');
+  } else {
+    head += "\n" + std::string(COLUMN, ' ');
+  }
+  out += head;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = lines.find('\n', from);
+    out += std::string(lines.substr(from, end - from)) + "\n";
+    if (end == std::string_view::npos) return;
+    from = end + 1;
+    out += std::string(COLUMN, ' ');
+  }
+}
+
+// Each form that --help gives an entry, as NAME or NAME=SYNTAX.
+std::string form_of(const OptionSpec& spec, std::string_view syntax) {
+  return std::string(spec.name) + (syntax.empty() ? "" : "=" + std::string(syntax));
+}
+
 }  // namespace
+
+const std::vector<OptionSpec>& option_table() { return OPTIONS; }
 
 int console_pace(const Options& options, bool interactive) {
   if (options.pace == PACE_MAX) return 0;
@@ -277,8 +513,10 @@ int console_pace(const Options& options, bool interactive) {
 }
 
 std::vector<std::string_view> option_names() {
-  std::vector<std::string_view> names(VALUE_OPTIONS.begin(), VALUE_OPTIONS.end());
-  names.insert(names.end(), FLAG_OPTIONS.begin(), FLAG_OPTIONS.end());
+  std::vector<std::string_view> names;
+  for (const OptionSpec& spec : OPTIONS) {
+    if (!spec.hidden) names.push_back(spec.name);
+  }
   return names;
 }
 
@@ -292,106 +530,47 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args, bool 
     const std::string_view arg = args[i];
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    if (name == "--help" || name == "--version") {
+    const OptionSpec* spec = find_option(name);
+    if (spec == nullptr) return fail("unknown option " + quoted_input(arg));
+    OptionValue value{name, {}, read_files};
+    if (spec->syntax.empty()) {
       if (equals != std::string_view::npos) return fail(std::string(name) + " takes no value");
-      (name == "--help" ? parsed.options.help : parsed.options.version) = true;
-      continue;
-    }
-    if (!takes_value(name)) return fail("unknown option " + quoted_input(arg));
-    std::string_view value;
-    if (equals != std::string_view::npos) {
-      value = arg.substr(equals + 1);
+    } else if (equals != std::string_view::npos) {
+      value.text = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
-      value = args[++i];
+      value.text = args[++i];
     } else {
       return fail(std::string(name) + " needs a value");
     }
-    if (std::string why = apply(parsed.options, name, value, read_files); !why.empty())
-      return fail(why);
+    if (std::string why = spec->apply(parsed.options, value); !why.empty()) return fail(why);
   }
   if (std::string why = mismatch(parsed.options); !why.empty()) return fail(why);
   return parsed;
 }
 
 std::string help_text() {
-  std::string presets;
-  for (const ProfilePreset& preset : PROFILE_PRESETS) {
-    presets += "                       " + std::string(preset.name) +
-               std::string(11 - preset.name.size(), ' ') + std::string(preset.what) + "\n";
+  std::string options;
+  for (const OptionSpec& spec : OPTIONS) {
+    if (spec.hidden) continue;
+    add_help_entry(options, form_of(spec, spec.syntax), spec.help);
+    // The words that need a few words of their own, such as the presets, listed under it.
+    for (const OptionWord& word :
+         spec.words != nullptr ? spec.words() : std::vector<OptionWord>()) {
+      if (word.what.empty()) continue;
+      options += std::string(23, ' ') + std::string(word.word) +
+                 std::string(word.word.size() < 11 ? 11 - word.word.size() : 1, ' ') +
+                 std::string(word.what) + "\n";
+    }
+    if (!spec.at_file_help.empty())
+      add_help_entry(options, form_of(spec, "@FILE"), spec.at_file_help);
   }
   return R"(Usage: tervanok [OPTION]...
 Watch heat spread through a plane wall: choose insulated or fixed faces, key in a
 temperature profile digit by digit, and see the profile traced after every batch of steps.
 
 Options:
-  --ui=auto|window|terminal|none
-                     where the run is shown (default: auto, a window when one can be
-                     opened, else the terminal); none: no display and no keyboard, the
-                     keys come only from --keys
-  --keys=KEYS        keys typed ahead, in order, before any from the keyboard;
-                     escapes: \\ \e (Esc) \r (Enter) \t \b and \xHH (one byte); \x00
-                     and the byte after it make an extended key (\x00H is the Up
-                     arrow); the keys after \{N} come only when the batches have run
-                     N steps (\{0}: before the first); with --ui=none the run ends
-                     when it waits for a key and these have run out
-  --keys=@FILE       the same from a file, such as --key-log writes; its line ends
-                     are not keys (write \x40 for an @ as the first key)
-  --faces=LEFT[,RIGHT]
-                     answer the side questions: I, or F and a digit, for the left
-                     face and then the right (F9,I); a face not given is keyed
-  --profile=SPEC     type the 100 digits of the profile when the sweep starts, ahead
-                     of any other key: 100 digits, or runs of a digit, x and a count
-                     that give 100 nodes (0x33,5x34,0x33), or a preset, or @FILE
-                     holding one of those; the presets:
-)" + presets +
-         R"(  --stop-after=N     press a key while the trace of batch N is drawn, so that the run
-                     stops before batch N+1 (N from 1 to 32; default: no such key)
-  --screenshot=FILE  save the screen as a PNG when the run ends: 320x200 pixels in
-                     the graphics mode, 8x8 pixels a character in the text mode
-  --screenshot-scale=N
-                     scale the screenshot N times with sharp pixels, stretched to
-                     the 4:3 shape of the old display (default: 1, the screen's
-                     own pixels; N up to 16)
-  --profile-log=FILE
-                     write the profile as CSV: the entered profile and a row after
-                     every batch, each row as soon as it is known
-  --key-log=FILE     write the keys that reached the program as --keys=@FILE reads
-                     them, so that they run the same run again
-  --pace=N|max       run at most N conduction steps a second; max: as fast as the
-                     machine goes (default: in a window or a terminal the speed of
-                     the PC the program was written for, 40 steps a second; with
-                     --ui=none as fast as it goes)
-  --hold=yes|no      after the end, keep the last picture with a line saying how the
-                     run ended: R runs the same keys again, any other key leaves
-                     (default: yes; a run with --ui=none never holds)
-  --status=yes|no    a status line beside the screen: the node of the sweep, then
-                     the batch, the steps and the time they stand for (default: yes)
-  --diffusion-number=K
-                     NOT THE ORIGINAL PROGRAM: step with the diffusion number K (above
-                     0 and at most 1, kept as a single) in place of the original 0.4;
-                     above 0.5 the scheme is unstable, the high modes grow until the
-                     traces leave the plot and the temperatures pass the range of a
-                     single (the log then shows inf and nan), and the run goes on to
-                     its usual end
-  --chart=FILE       draw a chart of the run when it ends: PNG, SVG or PDF by the
-                     name's ending, the same keys giving the same file
-  --chart-kind=profiles|history|map
-                     profiles (the default): every trace across the wall, coloured by
-                     batch, its Fourier number in the legend; history: temperature
-                     against time at the nodes of --nodes, a mark at every batch;
-                     map: position against time (log scale), coloured by temperature
-  --nodes=N,N,...    the nodes of a history, 0 to 101 (default: 1,50,100)
-  --compare=analytic compare the run with the exact solution of the heat equation for
-                     the same faces and the same initial profile (its Fourier series,
-                     the profile taken as straight between the nodes): dashed on the
-                     chart beside each trace, and in the log of --compare-log
-  --compare-log=FILE write the comparison as CSV: the profile log's columns, then the
-                     time (K x steps), the Fourier number, the largest difference from
-                     the exact solution and its node, and the exact solution exact0 to
-                     exact101
-  --help             show this help and exit
-  --version          show the version and exit
-
+)" + options +
+         R"(
 Keys: I or F answers each side question, a digit 0 to 9 gives 0 to 900 degrees;
 during the plots any key stops the program.
 
@@ -409,6 +588,25 @@ Environment:
                      (default auto: an image where the terminal answers that it
                      draws one, else braille, or blocks without UTF-8)
 )";
+}
+
+std::string option_listing() {
+  std::string out;
+  for (const OptionSpec& spec : OPTIONS) {
+    if (spec.hidden) continue;
+    out += std::string(spec.name) + (spec.syntax.empty() ? "" : "=");
+    if (spec.syntax.size() >= 4 && spec.syntax.substr(spec.syntax.size() - 4) == "FILE") {
+      out += " :file";
+    }
+    if (spec.at_file) out += " :@file";
+    if (spec.list) out += " :list";
+    for (const OptionWord& word :
+         spec.words != nullptr ? spec.words() : std::vector<OptionWord>()) {
+      out += " " + std::string(word.word);
+    }
+    out += "\n";
+  }
+  return out;
 }
 
 }  // namespace tervanok

@@ -43,6 +43,7 @@ struct Options {
   std::vector<int> chart_nodes;  // for a history; empty: the chart's own choice
   bool help = false;
   bool version = false;
+  bool list_options = false;  // --list-options, for the bash completion
 };
 
 struct ParsedCommandLine {
@@ -54,6 +55,38 @@ struct ParsedCommandLine {
 // the speed of the PC the program was written for where a person watches, else as fast as it goes.
 int console_pace(const Options& options, bool interactive);
 
+// A value that an option knows by name: the completion offers it and the parser takes it.
+struct OptionWord {
+  std::string_view word;
+  std::string_view what;  // --help's few words beside it; empty where the syntax names it
+};
+
+// The value an option takes, as the parser hands it over.
+struct OptionValue {
+  std::string_view name;  // the option, for its messages
+  std::string_view text;
+  bool read_files = true;  // false: @FILE is refused (see parse_command_line)
+};
+
+// One option of the command line, as the parser, --help, the manual page (made from --help) and
+// the bash completion (made from option_listing) all read it: adding an option is one entry in
+// the table and the code that applies it.
+struct OptionSpec {
+  std::string_view name{};    // --ui
+  std::string_view syntax{};  // the value as --help shows it after '=' (FILE, N|max); empty: none
+  std::string_view help{};    // --help's lines for it, '\n' between them
+  // Sets what the value says, or returns what is wrong with it.
+  std::string (*apply)(Options&, const OptionValue&) = nullptr;
+  std::vector<OptionWord> (*words)() = nullptr;  // the values it knows by name; null: none
+  bool list = false;                             // the value is words with commas between (I,F9)
+  bool at_file = false;             // the value may be @FILE, the same read from the file
+  std::string_view at_file_help{};  // --help's lines for the @FILE form; empty: `help` says it
+  bool hidden = false;              // not for a person: in no --help, no manual and no completion
+};
+
+// Every option, in the order --help lists them.
+const std::vector<OptionSpec>& option_table();
+
 // Takes the arguments after the program's name. Options are --name=value or --name value.
 // `read_files` false refuses every @FILE: the page has no files of the user's to read, and what
 // its emulated file system holds (a device without end) is not for a link to name.
@@ -64,5 +97,10 @@ std::vector<std::string_view> option_names();
 
 // The text of --help.
 std::string help_text();
+
+// What --list-options prints for the bash completion: a line for each option, its name (with '='
+// when it takes a value), then what its value may be: the words it knows, ':file' for a file name,
+// ':@file' for a file name after '@', ':list' for words with commas between.
+std::string option_listing();
 
 }  // namespace tervanok

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,12 +64,16 @@ TEST(CommandLine, TheDiffusionNumberIsTheNearestSingleAboveZeroToOne) {
 
 TEST(CommandLine, TakesAChartWithItsKindNodesAndComparison) {
   const ParsedCommandLine parsed =
-      parse_command_line({"--chart=h.PDF", "--chart-kind", "history", "--nodes=0,50,101,50",
+      parse_command_line({"--chart=h.PDF", "--chart-kind", "history", "--nodes=0,50,101,50,0",
                           "--compare=analytic", "--compare-log", "c.csv"});
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(parsed.options.chart, "h.PDF");
   EXPECT_EQ(parsed.options.chart_kind, ChartChoice::History);
-  EXPECT_EQ(parsed.options.chart_nodes, (std::vector<int>{0, 50, 101, 50}));
+  // A node asked again is the one line it already has.
+  EXPECT_EQ(parsed.options.chart_nodes, (std::vector<int>{0, 50, 101}));
+  EXPECT_EQ(parse_command_line({"--chart=h.png", "--chart-kind=history", "--nodes=50,50,50"})
+                .options.chart_nodes,
+            (std::vector<int>{50}));
   EXPECT_TRUE(parsed.options.compare_analytic);
   EXPECT_EQ(parsed.options.compare_log, "c.csv");
   const Options defaults = parse_command_line({"--chart=p.svg"}).options;
@@ -87,6 +93,10 @@ TEST(CommandLine, RefusesEachFaultWithOneLineNamingIt) {
     std::string error;
   };
   const std::string help = " (see 'tervanok --help')";
+  // The range each says is the one it takes, too large a number included.
+  const std::string stop_after =
+      "--stop-after takes a whole number from 1 up to 32, the last batch of a run, not ";
+  const std::string pace = "--pace takes a whole number from 1 to 2147483647 or max, not ";
   const Case cases[] = {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"-x"}, "unknown option '-x'"},
@@ -94,16 +104,15 @@ TEST(CommandLine, RefusesEachFaultWithOneLineNamingIt) {
       {{"--ui=tv"}, "--ui takes auto, window, terminal or none, not 'tv'"},
       {{"--ui="}, "--ui takes auto, window, terminal or none, not ''"},
       {{"--keys=\\x4"}, "--keys: '\\x' wants two hexadecimal digits, as in \\x1b"},
-      {{"--stop-after=-1"}, "--stop-after takes a whole number from 1 up, not '-1'"},
-      {{"--stop-after=0"}, "--stop-after takes a whole number from 1 up, not '0'"},
-      {{"--stop-after=3x"}, "--stop-after takes a whole number from 1 up, not '3x'"},
-      {{"--stop-after=99999999999"},
-       "--stop-after takes a whole number from 1 up, not '99999999999'"},
-      {{"--stop-after=33"},
-       "--stop-after takes a whole number from 1 up to 32, the last batch of a run, not '33'"},
-      {{"--pace=abc"}, "--pace takes a whole number from 1 up or max, not 'abc'"},
-      {{"--pace=0"}, "--pace takes a whole number from 1 up or max, not '0'"},
-      {{"--pace=MAX"}, "--pace takes a whole number from 1 up or max, not 'MAX'"},
+      {{"--stop-after=-1"}, stop_after + "'-1'"},
+      {{"--stop-after=0"}, stop_after + "'0'"},
+      {{"--stop-after=3x"}, stop_after + "'3x'"},
+      {{"--stop-after=33"}, stop_after + "'33'"},
+      {{"--stop-after=99999999999"}, stop_after + "'99999999999'"},
+      {{"--pace=abc"}, pace + "'abc'"},
+      {{"--pace=0"}, pace + "'0'"},
+      {{"--pace=MAX"}, pace + "'MAX'"},
+      {{"--pace=2147483648"}, pace + "'2147483648'"},
       {{"--hold=maybe"}, "--hold takes yes or no, not 'maybe'"},
       {{"--hold"}, "--hold needs a value"},
       {{"--status="}, "--status takes yes or no, not ''"},
@@ -170,8 +179,70 @@ TEST(CommandLine, PaceHoldAndStatusAndThePaceEachDisplayRunsAt) {
     EXPECT_EQ(parsed.options.hold, c.hold);
     EXPECT_EQ(parsed.options.status, c.status);
   }
-  // A step of about 25 ms: ten traces in about ten seconds, the Overflow in most of an hour.
-  EXPECT_EQ(PC_STEPS_PER_SECOND, 40);
+}
+
+// Each form of an option as --help gives it an entry: NAME or NAME=SYNTAX, and NAME=@FILE.
+std::vector<std::string> table_forms() {
+  std::vector<std::string> forms;
+  for (const OptionSpec& spec : option_table()) {
+    if (spec.hidden) continue;
+    const std::string name(spec.name);
+    forms.push_back(spec.syntax.empty() ? name : name + "=" + std::string(spec.syntax));
+    if (!spec.at_file_help.empty()) forms.push_back(name + "=@FILE");
+  }
+  return forms;
+}
+
+TEST(OptionTable, EveryWordOfferedIsTakenAndHelpShowsEveryForm) {
+  const std::string help = help_text();
+  for (const std::string& form : table_forms()) {
+    EXPECT_NE(help.find("\n  " + form + (form.find('=') == std::string::npos ? " " : "")),
+              std::string::npos)
+        << form;
+  }
+  for (const OptionSpec& spec : option_table()) {
+    if (spec.words == nullptr) continue;
+    for (const OptionWord& word : spec.words()) {
+      const std::string value(word.word);
+      // Beside what the option needs to mean something, so that only the word can be refused.
+      const ParsedCommandLine parsed = parse_command_line(
+          {"--chart=c.png", "--compare-log=c.csv", "--compare=analytic",
+           std::string(spec.name) + "=" + value + (spec.list ? "," + value : "")});
+      EXPECT_EQ(parsed.error, "") << spec.name << "=" << value;
+    }
+  }
+  // The listing names every option a person may give, and no hidden one.
+  const std::string listing = option_listing();
+  EXPECT_NE(listing.find("--compare= analytic\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("--keys= :@file\n"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("--list-options"), std::string::npos) << listing;
+}
+
+// The README's "Command line" block lists the options of the table, each form in its order.
+TEST(OptionTable, TheReadmeListsEveryOption) {
+  std::ifstream in(std::string(TERVANOK_SOURCE_DIR) + "/README.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  const std::size_t section = readme.find("\n## Command line\n");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t open = readme.find("```\n", section);
+  const std::size_t close = readme.find("\n```", open + 4);
+  ASSERT_NE(close, std::string::npos);
+  std::vector<std::string> forms;
+  std::istringstream block(readme.substr(open, close - open));
+  for (std::string line; std::getline(block, line);) {
+    if (line.rfind("  --", 0) != 0) continue;
+    // The forms at the line's start, with ", " between them: "--help, --version".
+    std::istringstream words(line);
+    for (std::string word; words >> word && word.rfind("--", 0) == 0;) {
+      const bool more = word.back() == ',';
+      if (more) word.pop_back();
+      forms.push_back(word);
+      if (!more) break;
+    }
+  }
+  EXPECT_EQ(forms, table_forms());
 }
 
 }  // namespace

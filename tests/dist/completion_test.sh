@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The bash completion offers the options and their values that --help names, as a user's Tab
+# The bash completion offers the options and the values that the program lists, as a user's Tab
 # would, for a table of command lines.
 # Usage: completion_test.sh COMPLETION_FILE PROGRAM
 set -uo pipefail
@@ -47,5 +47,15 @@ complete_line "tervanok --help --vers" "--version"
 complete_line "tervanok --screenshot=$work/figure.p" "$work/figure.png"
 complete_line "tervanok --profile-log $work/figure.c" "$work/figure.csv"
 complete_line "tervanok --stop-after=" ""
+complete_line "tervanok --compare=" "analytic"
+complete_line "tervanok --chart-kind " "history map profiles"
+complete_line "tervanok --pace=" "max"
+complete_line "tervanok --profile=s" "sine spike step"
+complete_line "tervanok --faces=F" "F0 F1 F2 F3 F4 F5 F6 F7 F8 F9"
+complete_line "tervanok --faces=F9,I" "F9,I"
+complete_line "tervanok --keys=@$work/figure.c" "@$work/figure.csv"
+complete_line "tervanok --profile @$work/" "@$work/figure.csv @$work/figure.png"
+complete_line "tervanok --keys=ab" ""
+complete_line "tervanok --list" ""
 complete_line "tervanok --nonsense" ""
 exit $failed

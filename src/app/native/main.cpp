@@ -89,6 +89,9 @@ tervanok::Exit start(const std::vector<std::string>& args) {
     return {2, 0};
   }
   if (parsed.options.help) return {tervanok::print_on_standard_output(tervanok::help_text()), 0};
+  if (parsed.options.list_options) {
+    return {tervanok::print_on_standard_output(tervanok::option_listing()), 0};
+  }
   if (parsed.options.version) {
     return {tervanok::print_on_standard_output(std::string("tervanok ") + TERVANOK_VERSION + "\n"),
             0};

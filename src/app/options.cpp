@@ -79,13 +79,6 @@ std::optional<std::vector<int>> node_list(std::string_view text) {
   }
 }
 
-// A chart's file says its format by its ending, in either case.
-bool chart_ending(const std::string& path) {
-  std::string end = path.size() > 4 ? path.substr(path.size() - 4) : std::string();
-  for (char& c : end) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return end == ".png" || end == ".svg" || end == ".pdf";
-}
-
 // A word an option takes, and what it sets.
 template <typename T>
 struct Named {
@@ -97,9 +90,8 @@ constexpr std::array<Named<UiChoice>, 4> UI_CHOICES = {{{"auto", UiChoice::Auto}
                                                         {"window", UiChoice::Window},
                                                         {"terminal", UiChoice::Terminal},
                                                         {"none", UiChoice::None}}};
-constexpr std::array<Named<ChartChoice>, 3> CHART_KINDS = {{{"profiles", ChartChoice::Profiles},
-                                                            {"history", ChartChoice::History},
-                                                            {"map", ChartChoice::Map}}};
+constexpr std::array<Named<ChartKind>, 3> CHART_KINDS = {
+    {{"profiles", ChartKind::Profiles}, {"history", ChartKind::History}, {"map", ChartKind::Map}}};
 constexpr std::array<Named<bool>, 2> YES_NO = {{{"yes", true}, {"no", false}}};
 constexpr std::array<Named<bool>, 1> COMPARISONS = {{{"analytic", true}}};
 constexpr std::array<Named<int>, 1> PACE_WORDS = {{{"max", PACE_MAX}}};
@@ -323,14 +315,14 @@ std::string mismatch(const Options& options) {
     return "--compare=analytic needs --chart=FILE or --compare-log=FILE to show it";
   }
   if (options.compare_analytic && options.compare_log.empty() &&
-      options.chart_kind == ChartChoice::Map) {
+      options.chart_kind == ChartKind::Map) {
     return "--compare=analytic shows nothing on a map; add --compare-log=FILE";
   }
   if (options.chart_kind_given && !chart) return "--chart-kind needs --chart=FILE";
-  if (!options.chart_nodes.empty() && options.chart_kind != ChartChoice::History) {
+  if (!options.chart_nodes.empty() && options.chart_kind != ChartKind::History) {
     return "--nodes is for --chart-kind=history";
   }
-  if (chart && !chart_ending(options.chart)) {
+  if (chart && !chart_format_for(options.chart)) {
     return "--chart makes PNG, SVG or PDF by the name's ending (.png, .svg, .pdf), not " +
            quoted_input(options.chart);
   }

@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/chart_choice.hpp"
 #include "console/key_record.hpp"
 #include "console/keyboard.hpp"
 
 namespace tervanok {
 
 enum class UiChoice { Auto, Window, Terminal, None };
-enum class ChartChoice { Profiles, History, Map };
 
 // --pace=max: the batches as fast as the machine goes.
 inline constexpr int PACE_MAX = -1;
@@ -38,7 +38,7 @@ struct Options {
   bool compare_analytic = false;  // the exact solution beside the run
   std::string compare_log;
   std::string chart;  // empty: no chart
-  ChartChoice chart_kind = ChartChoice::Profiles;
+  ChartKind chart_kind = ChartKind::Profiles;
   bool chart_kind_given = false;
   std::vector<int> chart_nodes;  // for a history; empty: the chart's own choice
   bool help = false;

@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/chart_choice.hpp"
 #include "analysis/run_record.hpp"
 
 namespace tervanok {
-
-enum class ChartKind { Profiles, History, Map };
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;

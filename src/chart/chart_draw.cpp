@@ -33,12 +33,6 @@ constexpr PLINT INK = 1;
 constexpr PLINT FIRST_LINE_COLOUR = 2;
 constexpr PLINT MAX_LINE_COLOURS = 120;
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return out;
-}
-
 // PLplot reads '#' as the start of an escape; our texts have none of them.
 std::string plain(const std::string& text) {
   std::string out;
@@ -264,17 +258,6 @@ void draw(const ChartData& data) {
 }
 
 }  // namespace
-
-std::optional<ChartFormat> chart_format_for(std::string_view path) {
-  const std::string name = lower(path);
-  const auto ends = [&name](std::string_view end) {
-    return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
-  };
-  if (ends(".png")) return ChartFormat::Png;
-  if (ends(".svg")) return ChartFormat::Svg;
-  if (ends(".pdf")) return ChartFormat::Pdf;
-  return std::nullopt;
-}
 
 std::string charts_unavailable() {
   // Asking PLplot for a device it has not got would make it ask on the terminal for another.

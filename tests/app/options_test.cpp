@@ -68,7 +68,7 @@ TEST(CommandLine, TakesAChartWithItsKindNodesAndComparison) {
                           "--compare=analytic", "--compare-log", "c.csv"});
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(parsed.options.chart, "h.PDF");
-  EXPECT_EQ(parsed.options.chart_kind, ChartChoice::History);
+  EXPECT_EQ(parsed.options.chart_kind, ChartKind::History);
   // A node asked again is the one line it already has.
   EXPECT_EQ(parsed.options.chart_nodes, (std::vector<int>{0, 50, 101}));
   EXPECT_EQ(parse_command_line({"--chart=h.png", "--chart-kind=history", "--nodes=50,50,50"})
@@ -77,7 +77,7 @@ TEST(CommandLine, TakesAChartWithItsKindNodesAndComparison) {
   EXPECT_TRUE(parsed.options.compare_analytic);
   EXPECT_EQ(parsed.options.compare_log, "c.csv");
   const Options defaults = parse_command_line({"--chart=p.svg"}).options;
-  EXPECT_EQ(defaults.chart_kind, ChartChoice::Profiles);
+  EXPECT_EQ(defaults.chart_kind, ChartKind::Profiles);
   EXPECT_TRUE(defaults.chart_nodes.empty());
   EXPECT_FALSE(defaults.compare_analytic);
   // The map takes the comparison when there is a log to show it.

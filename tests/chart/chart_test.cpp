@@ -235,14 +235,5 @@ TEST(ChartFile, AnUnstableRunDrawsEveryKindInEveryFormat) {
   }
 }
 
-TEST(ChartFile, TheFormatIsTheNamesEnding) {
-  EXPECT_EQ(chart_format_for("a.png"), ChartFormat::Png);
-  EXPECT_EQ(chart_format_for("dir.x/A.SVG"), ChartFormat::Svg);
-  EXPECT_EQ(chart_format_for("handout.Pdf"), ChartFormat::Pdf);
-  EXPECT_EQ(chart_format_for("a.jpg"), std::nullopt);
-  EXPECT_EQ(chart_format_for(".png"), std::nullopt);
-  EXPECT_EQ(chart_format_for("png"), std::nullopt);
-}
-
 }  // namespace
 }  // namespace tervanok

@@ -28,17 +28,7 @@ std::string chart_unavailable(const Options& options) {
 
 std::string make_chart(const RunRecord& record, const Options& options) {
   ChartRequest request;
-  switch (options.chart_kind) {
-    case ChartChoice::Profiles:
-      request.kind = ChartKind::Profiles;
-      break;
-    case ChartChoice::History:
-      request.kind = ChartKind::History;
-      break;
-    case ChartChoice::Map:
-      request.kind = ChartKind::Map;
-      break;
-  }
+  request.kind = options.chart_kind;
   request.nodes = options.chart_nodes;
   request.compare = options.compare_analytic;
   std::string why;

@@ -44,6 +44,10 @@ class Watch final : public RunObserver {
     state_ = &state;
     progress_.phase = RunPhase::Sweep;
     progress_.diffusion_number = state.diffusion_number;
+    progress_.left_mode = state.left_mode;
+    progress_.right_mode = state.right_mode;
+    progress_.left_temperature = state.temp.front();
+    progress_.right_temperature = state.temp.back();
     if (!first_) return;
     watcher_.sweep_starting(state);
     // Typed as the sweep starts and ahead of any key still waiting, so that the side questions
@@ -72,7 +76,9 @@ class Watch final : public RunObserver {
   }
 
   void changed() {
-    if (options_.status) frontend_.show_status(shown_status(progress_));
+    if (!options_.status) return;
+    frontend_.show_around(around_plot(progress_, console_.screen()));
+    frontend_.show_status(shown_status(progress_));
   }
 
   Console& console_;
@@ -118,6 +124,7 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
         console->type_ahead(again);
       }
       Watch watch(*console, frontend, options, watcher, first, progress);
+      frontend.show_around({});
       frontend.show_status("");
       run_program(*console, watch, options.diffusion_number.value_or(ORIGINAL_DIFFUSION_NUMBER));
     } catch (const ProgramEnd& program_end) {

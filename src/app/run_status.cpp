@@ -101,6 +101,39 @@ std::string end_text(EndReason reason, const RunProgress& progress) {
   return {};
 }
 
+namespace {
+
+std::string face_text(SideMode mode, float temperature) {
+  if (mode == SideMode::Insulated) return "insulated";
+  char text[32];
+  std::snprintf(text, sizeof text, "fixed at %.0f\u00B0", static_cast<double>(temperature));
+  return text;
+}
+
+}  // namespace
+
+AroundPicture around_plot(const RunProgress& progress, const Screen& screen) {
+  AroundPicture around;
+  if (progress.phase == RunPhase::Questions) return around;
+  // The plot's grid: a line every 100 degrees, and every 10 nodes between the faces at 0 and 101.
+  for (int degrees = 900; degrees >= 0; degrees -= 100) {
+    around.temperatures.push_back(
+        {static_cast<int>(screen.to_pixel(Point{0.0, static_cast<double>(degrees)}).y),
+         std::to_string(degrees)});
+  }
+  constexpr int RIGHT_FACE = static_cast<int>(NODE_COUNT) - 1;
+  for (int node = 0; node <= RIGHT_FACE; node = node == 90 ? RIGHT_FACE : node + 10) {
+    around.nodes.push_back(
+        {static_cast<int>(screen.to_pixel(Point{static_cast<double>(node), 0.0}).x),
+         std::to_string(node)});
+  }
+  around.temperature_unit = "degrees";
+  around.node_unit = "node";
+  around.left_face = face_text(progress.left_mode, progress.left_temperature);
+  around.right_face = face_text(progress.right_mode, progress.right_temperature);
+  return around;
+}
+
 std::string hold_text(EndReason reason, const RunProgress& progress) {
   return end_text(reason, progress) + DOT + "R: again" + DOT + "other keys: leave";
 }

@@ -1,9 +1,13 @@
-// What the line beside the emulated screen says: where a run is, and how it ended.
+// What the lines beside the emulated screen say: where a run is, how it ended, and the scales and
+// faces around the plot.
 #pragma once
 
 #include <string>
 
+#include "console/around_picture.hpp"
 #include "console/program_end.hpp"
+#include "console/screen.hpp"
+#include "state/run_state.hpp"
 
 namespace tervanok {
 
@@ -20,6 +24,11 @@ struct RunProgress {
   int batch = 0;   // in the batches: the last batch traced, 0 for the entered profile
   long steps = 0;  // the steps run by the end of that batch
   float diffusion_number = 0.0f;
+  // The faces as the side questions left them, from the sweep on; a fixed face's temperature.
+  SideMode left_mode = SideMode::Fixed;
+  SideMode right_mode = SideMode::Fixed;
+  float left_temperature = 0.0f;
+  float right_temperature = 0.0f;
   friend bool operator==(const RunProgress&, const RunProgress&) = default;
 };
 
@@ -36,6 +45,12 @@ std::string shown_status(const RunProgress& progress);
 // How the run ended, as one line: "Stopped by a key after batch 12 (595 steps)", "Ended with
 // Overflow after batch 32 (118046 steps)" and the like.
 std::string end_text(EndReason reason, const RunProgress& progress);
+
+// What stands around the plot from the sweep on: the temperature scale at the grid's rows, the
+// node scale at the faces and the grid's columns, and "fixed at 900°" or "insulated" for each
+// face; empty before the sweep. The places are where the screen's own world window, which the
+// plot set, puts those lines.
+AroundPicture around_plot(const RunProgress& progress, const Screen& screen);
 
 // The line of a held picture: how the run ended and what the keys do now.
 std::string hold_text(EndReason reason, const RunProgress& progress);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/around_picture.hpp"
 #include "console/clock.hpp"
 #include "console/keyboard.hpp"
 #include "console/screen.hpp"
@@ -81,6 +82,9 @@ class Frontend {
   //
   // The status line: where the run is. Empty for none.
   virtual void show_status(std::string_view /*line*/) {}
+  // The scales and the faces' labels, to stand around the picture while the screen shows
+  // graphics; empty for none. Given again whenever it changes, and empty as each run starts.
+  virtual void show_around(const AroundPicture& /*around*/) {}
   // The program has ended: keep its last picture with `line` beside it and wait for the person's
   // choice. Keys here are the front end's, never the program's: R (either case) runs again, any
   // other key or closing the display leaves. A front end that no one looks at leaves at once.

@@ -35,8 +35,10 @@ class FaultyFrontend final : public Frontend {
     held.emplace_back(line);
     return held.size() < holds ? HoldChoice::Again : HoldChoice::Leave;
   }
+  void show_around(const AroundPicture& picture) override { around.push_back(picture); }
   std::size_t holds = 1;  // the hold that leaves
   std::vector<std::string> held;
+  std::vector<AroundPicture> around;
 };
 
 Options keyed(const std::string& text, int stop_after) {
@@ -86,6 +88,11 @@ TEST(RunPath, TheKeysAndTheWatchReachTheProgram) {
       << "the entered profile and batches 1 and 2";
   EXPECT_EQ(watcher.last_node, 100);
   EXPECT_EQ(watcher.keys_told, end.keys.size()) << "the keys as the run ended";
+  // Nothing around the picture until the questions are answered, then their faces.
+  ASSERT_GE(frontend.around.size(), 2u);
+  EXPECT_TRUE(frontend.around.front().empty());
+  EXPECT_EQ(frontend.around.back().left_face, "fixed at 900\u00B0");
+  EXPECT_EQ(frontend.around.back().right_face, "insulated");
   ASSERT_TRUE(end.screen);
   EXPECT_EQ(end.screen->mode(), ScreenMode::Graphics) << "the screen as the run left it";
   EXPECT_EQ(frontend.restores, 1);

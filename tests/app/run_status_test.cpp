@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
+
+#include "console/console.hpp"
+#include "plot/plot.hpp"
+#include "support/test_console.hpp"
 
 namespace tervanok {
 namespace {
@@ -95,6 +100,65 @@ TEST(RunStatus, EndLinesForEachWayARunEnds) {
             "Ended with Overflow after batch 32 (118046 steps) \u00B7 R: again \u00B7 other keys: "
             "leave");
   EXPECT_LE(held.size() - 2 * (sizeof("\u00B7") - 2), 80U);
+}
+
+TEST(AroundPlot, MarksTheGridLinesWhereThePlotDrewThemAndSaysWhatEachFaceIs) {
+  testing::TestFrontend frontend;
+  Console console(frontend);
+  RunState state;
+  draw_plot_frame(console, state);
+  const Screen& screen = console.screen();
+
+  RunProgress progress = sweep_at(1);
+  progress.left_mode = SideMode::Fixed;
+  progress.left_temperature = 900.0f;
+  progress.right_mode = SideMode::Insulated;
+  const AroundPicture around = around_plot(progress, screen);
+
+  // Each temperature at its grid row, top first, and each node at its grid line or face.
+  std::vector<std::string> labels;
+  for (const ScaleMark& mark : around.temperatures) {
+    labels.push_back(mark.label);
+    EXPECT_EQ(screen.pixel(160, mark.pixel), ATTR_GRID) << mark.label;
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"900", "800", "700", "600", "500", "400", "300",
+                                              "200", "100", "0"}));
+  EXPECT_EQ(around.temperatures.front().pixel, 0);
+  EXPECT_EQ(around.temperatures.back().pixel, 199);
+  labels.clear();
+  for (const ScaleMark& mark : around.nodes) {
+    labels.push_back(mark.label);
+    const int attribute = mark.label == "0" || mark.label == "101" ? ATTR_WALL : ATTR_GRID;
+    EXPECT_EQ(screen.pixel(mark.pixel, 150), attribute) << mark.label;
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"0", "10", "20", "30", "40", "50", "60", "70", "80",
+                                              "90", "101"}));
+  EXPECT_EQ(around.nodes.back().pixel, 319);
+  EXPECT_EQ(around.temperature_unit, "degrees");
+  EXPECT_EQ(around.node_unit, "node");
+
+  struct Case {
+    SideMode mode;
+    float temperature;
+    std::string label;
+  };
+  const Case faces[] = {
+      {SideMode::Fixed, 900.0f, "fixed at 900\u00B0"},
+      {SideMode::Fixed, 0.0f, "fixed at 0\u00B0"},
+      {SideMode::Insulated, 300.0f, "insulated"},
+  };
+  for (const Case& left : faces) {
+    progress.left_mode = left.mode;
+    progress.left_temperature = left.temperature;
+    progress.right_mode = left.mode;
+    progress.right_temperature = left.temperature;
+    const AroundPicture faced = around_plot(progress, screen);
+    EXPECT_EQ(faced.left_face, left.label);
+    EXPECT_EQ(faced.right_face, left.label);
+  }
+
+  // Nothing before the questions are answered.
+  EXPECT_TRUE(around_plot(RunProgress{}, screen).empty());
 }
 
 }  // namespace

@@ -21,12 +21,6 @@ void exact(RunState& state, int steps) {
   for (int i = 0; i < steps; ++i) advance_one_step_in<X>(state);
 }
 
-template <class X, CertifiedKernel KERNEL>
-void certified(RunState& state, int steps) {
-  const InteriorKernel kernel = interior_kernel(KERNEL);
-  for (int i = 0; i < steps; ++i) advance_one_step_certified_in<X>(state, kernel);
-}
-
 template <class X, WideKernels (*KERNELS)()>
 void wide(RunState& state, int steps) {
   WideStepper<X> stepper(state, KERNELS());
@@ -40,9 +34,11 @@ void wide_runs(RunState& state, int steps) {
   for (int left = steps; left > 0; left -= 63) stepper.advance(state, left < 63 ? left : 63);
 }
 
-Run if_available(CertifiedKernel kernel, Run run) {
-  return kernel_is_available(kernel) && plain_double_arithmetic() ? run : nullptr;
-}
+Run if_allowed(Run run) { return plain_double_arithmetic() ? run : nullptr; }
+
+#if defined(__x86_64__) || defined(__i386__)
+Run if_avx2(Run run) { return has_avx2_and_fma() ? if_allowed(run) : nullptr; }
+#endif
 
 }  // namespace
 
@@ -51,28 +47,16 @@ const Path* all(int& count) {
     {"program", program},
 #if defined(TERVANOK_HARDWARE_EXTENDED)
     {"x87", exact<HardwareExtended>},
-    {"x87+pairs",
-     if_available(CertifiedKernel::Pairs, certified<HardwareExtended, CertifiedKernel::Pairs>)},
-    {"x87+avx2",
-     if_available(CertifiedKernel::Avx2Fma, certified<HardwareExtended, CertifiedKernel::Avx2Fma>)},
-    {"x87+pairswide",
-     if_available(CertifiedKernel::Pairs, wide<HardwareExtended, wide_kernels_pairs>)},
+    {"x87+pairswide", if_allowed(wide<HardwareExtended, wide_kernels_pairs>)},
 #if defined(__x86_64__) || defined(__i386__)
-    {"x87+avx2wide",
-     if_available(CertifiedKernel::Avx2Fma, wide<HardwareExtended, wide_kernels_avx2_fma>)},
+    {"x87+avx2wide", if_avx2(wide<HardwareExtended, wide_kernels_avx2_fma>)},
 #endif
 #endif
     {"soft", exact<SoftExtended>},
-    {"soft+pairs",
-     if_available(CertifiedKernel::Pairs, certified<SoftExtended, CertifiedKernel::Pairs>)},
-    {"soft+avx2",
-     if_available(CertifiedKernel::Avx2Fma, certified<SoftExtended, CertifiedKernel::Avx2Fma>)},
-    {"soft+pairswide",
-     if_available(CertifiedKernel::Pairs, wide<SoftExtended, wide_kernels_pairs>)},
-    {"soft+pairsruns", if_available(CertifiedKernel::Pairs, wide_runs<SoftExtended>)},
+    {"soft+pairswide", if_allowed(wide<SoftExtended, wide_kernels_pairs>)},
+    {"soft+pairsruns", if_allowed(wide_runs<SoftExtended>)},
 #if defined(__x86_64__) || defined(__i386__)
-    {"soft+avx2wide",
-     if_available(CertifiedKernel::Avx2Fma, wide<SoftExtended, wide_kernels_avx2_fma>)},
+    {"soft+avx2wide", if_avx2(wide<SoftExtended, wide_kernels_avx2_fma>)},
 #endif
   };
   count = static_cast<int>(std::size(paths));

@@ -1,5 +1,5 @@
-// The certified kernel in AVX2 with fused multiply-adds, four interior nodes at a time. Only its
-// functions carry the instruction set, so the program runs on every x86-64 and calls this where
+// The wide kernels in AVX2 with fused multiply-adds, four interior nodes at a time. Only their
+// functions carry the instruction set, so the program runs on every x86-64 and calls these where
 // the processor says it can.
 #include <immintrin.h>
 
@@ -8,50 +8,6 @@
 namespace tervanok {
 
 #if defined(__x86_64__) || defined(__i386__)
-
-__attribute__((target("avx2,fma"))) int certify_interior_avx2_fma(const float* temp, float* next,
-                                                                  float k, std::uint8_t* redo) {
-  const double k_wide = k;
-  const double k_size = k_wide < 0 ? -k_wide : k_wide;
-  const __m256d kv = _mm256_set1_pd(k_wide);
-  // The bound's factors (see the argument in certified_step.hpp): e = 2^-47 |K| (|l| + |r|) +
-  // (2^-46 |K| + 2^-49) |t|.
-  const __m256d k_bound = _mm256_set1_pd(0x1p-47 * k_size);
-  const __m256d t_bound = _mm256_set1_pd(0x1p-46 * k_size + 0x1p-49);
-  const __m256d minus_two = _mm256_set1_pd(-2.0);
-  const __m256d one = _mm256_set1_pd(1.0);
-  const __m256d all_but_sign = _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX));
-  int redone = 0;
-  // Nodes 1 to 100 in 25 groups; the last reads node 101 as its right neighbour. The adds and the
-  // conversions share two of the processor's four pipes, the multiplies the other two, so sums
-  // that a fused multiply-add can do (by 1 or -2, exactly) are done there.
-  for (int i = 1; i < static_cast<int>(NODE_COUNT) - 1; i += 4) {
-    const __m256d l = _mm256_cvtps_pd(_mm_loadu_ps(temp + i - 1));
-    const __m256d t = _mm256_cvtps_pd(_mm_loadu_ps(temp + i));
-    const __m256d r = _mm256_cvtps_pd(_mm_loadu_ps(temp + i + 1));
-    const __m256d curvature = _mm256_add_pd(l, _mm256_fmadd_pd(t, minus_two, r));
-    const __m256d y = _mm256_fmadd_pd(curvature, kv, t);
-    const __m256d neighbours =
-        _mm256_add_pd(_mm256_and_pd(l, all_but_sign), _mm256_and_pd(r, all_but_sign));
-    const __m256d e = _mm256_fmadd_pd(k_bound, neighbours,
-                                      _mm256_mul_pd(_mm256_and_pd(t, all_but_sign), t_bound));
-    const __m128 lo = _mm256_cvtpd_ps(_mm256_fnmadd_pd(e, one, y));
-    const __m128 hi = _mm256_cvtpd_ps(_mm256_fmadd_pd(e, one, y));
-    _mm_storeu_ps(next + i, lo);
-    // The same bits (so no zero of doubtful sign) and equal as numbers (so no NaN).
-    const int same = _mm_movemask_ps(
-        _mm_and_ps(_mm_cmpeq_ps(lo, hi),
-                   _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(lo), _mm_castps_si128(hi)))));
-    int doubtful = ~same & 0xF;
-    if (doubtful != 0) [[unlikely]] {
-      for (; doubtful != 0; doubtful &= doubtful - 1) {
-        redo[redone++] =
-            static_cast<std::uint8_t>(i + __builtin_ctz(static_cast<unsigned>(doubtful)));
-      }
-    }
-  }
-  return redone;
-}
 
 namespace {
 
@@ -71,7 +27,9 @@ __attribute__((target("avx2,fma"))) int certify_wide(const double* from, double*
   const __m256d below = _mm256_set1_pd(factors.below);
   const __m256d exponent = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000));
   int redone = 0;
-  // Nodes 1 to 100 in 25 groups; the last reads node 101 as its right neighbour.
+  // Nodes 1 to 100 in 25 groups; the last reads node 101 as its right neighbour. The adds and the
+  // conversions share two of the processor's four pipes, the multiplies the other two, so a sum
+  // that a fused multiply-add can do (r - 2t, exactly) is done there.
   for (int i = 1; i < static_cast<int>(NODE_COUNT) - 1; i += 4) {
     const __m256d l = _mm256_loadu_pd(from + i - 1);
     const __m256d t = _mm256_load_pd(from + i);

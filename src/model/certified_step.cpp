@@ -1,4 +1,4 @@
-// The portable kernel of the certified step, and the checks of the machine that it rests on.
+// The portable kernels of the certified step, and the checks of the machine that they rest on.
 #include "model/certified_step.hpp"
 
 #include <cfloat>
@@ -23,12 +23,6 @@ using Singles = float __attribute__((vector_size(16)));
 using SingleLanes = std::int32_t __attribute__((vector_size(16)));
 using TwoSingles = float __attribute__((vector_size(8)));
 
-Doubles load_pair(const float* at) {
-  TwoSingles pair;
-  std::memcpy(&pair, at, sizeof pair);
-  return __builtin_convertvector(pair, Doubles);
-}
-
 // A pair rounded to singles, as a conversion rounds it, in the low half of four lanes (the high
 // half zero). The pairs of a group are kept apart: a compiler that saw them joined into one
 // conversion of four would take it apart and convert lane by lane (clang for WebAssembly does).
@@ -39,16 +33,6 @@ Singles to_singles(Doubles pair) {
   return __builtin_shufflevector(__builtin_convertvector(pair, TwoSingles), TwoSingles{}, 0, 1, 2,
                                  3);
 #endif
-}
-
-void store_low_pair(float* at, Singles four) {
-  TwoSingles two = __builtin_shufflevector(four, four, 0, 1);
-  std::memcpy(at, &two, sizeof two);
-}
-
-// The same bits (so no zero of doubtful sign) and equal as numbers (so no NaN), lane by lane.
-SingleLanes same_singles(Singles lo, Singles hi) {
-  return (reinterpret_cast<SingleLanes>(lo) == reinterpret_cast<SingleLanes>(hi)) & (lo == hi);
 }
 
 bool all_lanes(SingleLanes lanes) {
@@ -71,67 +55,6 @@ T at_run_time(T value) {
   volatile T kept = value;
   return kept;
 }
-
-}  // namespace
-
-int certify_interior_pairs(const float* temp, float* next, float k, std::uint8_t* redo) {
-  const double k_wide = k;
-  const double k_size = k_wide < 0 ? -k_wide : k_wide;
-  const Doubles kv = {k_wide, k_wide};
-  // The bound's factors, as in the argument in certified_step.hpp.
-  const Doubles k_bound = {0x1p-47 * k_size, 0x1p-47 * k_size};
-  const double t_factor = 0x1p-46 * k_size + 0x1p-49;
-  const Doubles t_bound = {t_factor, t_factor};
-  // Nodes i and i + 1 from the pairs that start at i - 1, i and i + 1, with their magnitudes.
-  const auto bounds = [&](Doubles l, Doubles t, Doubles r, Doubles l_size, Doubles t_size,
-                          Doubles r_size, Doubles& lo, Doubles& hi) {
-    const Doubles y = t + (l + (r - (t + t))) * kv;
-    const Doubles e = k_bound * (l_size + r_size) + t_bound * t_size;
-    lo = y - e;
-    hi = y + e;
-  };
-  int redone = 0;
-  // The 100 interior nodes in 25 groups of four, each group two pairs of nodes. The five pairs
-  // that a group reads start at each of its nodes and the one before; the last is the next
-  // group's first.
-  Doubles p0 = load_pair(temp);
-  Doubles s0 = magnitude(p0);
-  for (int i = 1; i < static_cast<int>(NODE_COUNT) - 1; i += 4) {
-    const Doubles p1 = load_pair(temp + i);
-    const Doubles p2 = load_pair(temp + i + 1);
-    const Doubles p3 = load_pair(temp + i + 2);
-    const Doubles p4 = load_pair(temp + i + 3);
-    const Doubles s1 = magnitude(p1);
-    const Doubles s2 = magnitude(p2);
-    const Doubles s3 = magnitude(p3);
-    const Doubles s4 = magnitude(p4);
-    Doubles lo_low;
-    Doubles hi_low;
-    Doubles lo_high;
-    Doubles hi_high;
-    bounds(p0, p1, p2, s0, s1, s2, lo_low, hi_low);
-    bounds(p2, p3, p4, s2, s3, s4, lo_high, hi_high);
-    p0 = p4;
-    s0 = s4;
-    const Singles low = to_singles(lo_low);
-    const Singles high = to_singles(lo_high);
-    store_low_pair(next + i, low);
-    store_low_pair(next + i + 2, high);
-    const SingleLanes same_low = same_singles(low, to_singles(hi_low));
-    const SingleLanes same_high = same_singles(high, to_singles(hi_high));
-    if (all_lanes(same_low & same_high)) [[likely]]
-      continue;
-    for (int lane = 0; lane < 2; ++lane) {
-      if (same_low[lane] == 0) redo[redone++] = static_cast<std::uint8_t>(i + lane);
-    }
-    for (int lane = 0; lane < 2; ++lane) {
-      if (same_high[lane] == 0) redo[redone++] = static_cast<std::uint8_t>(i + 2 + lane);
-    }
-  }
-  return redone;
-}
-
-namespace {
 
 // A pair of doubles rounded to singles and widened back, exactly: the singles to store, and the
 // doubles the next step reads.
@@ -338,8 +261,6 @@ int run_wide_pairs(double* from, double* to, int steps, float k, const WideFaces
 }  // namespace
 
 #if defined(__x86_64__) || defined(__i386__)
-namespace {
-
 // The processor's word and the system's: the latter saves the wide registers (the SSE and AVX
 // state in XCR0). Asked only when a stepper first wants to know: the compiler's own check would
 // ask in a constructor at every start, a run that never steps included, and each question to the
@@ -359,8 +280,6 @@ bool has_avx2_and_fma() {
   __cpuid_count(7, 0, eax, ebx, ecx, edx);
   return (ebx & bit_AVX2) != 0;
 }
-
-}  // namespace
 #endif
 
 WideKernels wide_kernels_pairs() {
@@ -371,28 +290,6 @@ WideKernels wide_kernels_pairs() {
 WideRunKernels wide_run_kernels_pairs() {
   return {run_wide_pairs<WideBound::Any>, run_wide_pairs<WideBound::NonNegative>,
           run_wide_pairs<WideBound::NonNegativeSmallK>};
-}
-
-bool kernel_is_available(CertifiedKernel kernel) {
-  switch (kernel) {
-    case CertifiedKernel::Pairs:
-      return true;
-    case CertifiedKernel::Avx2Fma:
-#if defined(__x86_64__) || defined(__i386__)
-      return has_avx2_and_fma();
-#else
-      return false;
-#endif
-  }
-  return false;
-}
-
-InteriorKernel interior_kernel(CertifiedKernel kernel) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (kernel == CertifiedKernel::Avx2Fma) return certify_interior_avx2_fma;
-#endif
-  (void)kernel;
-  return certify_interior_pairs;
 }
 
 bool plain_double_arithmetic() {

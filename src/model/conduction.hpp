@@ -50,16 +50,8 @@ void advance_one_step_in(RunState& state) {
   }
 }
 
-// The step of the program: the certified double step where this machine has one, else the step in
-// the exact arithmetic. Both give the same state, bit for bit.
+// The step in the program's exact arithmetic. The batches take it through a Stepper, which gives
+// the same state by faster ways where this machine has them.
 void advance_one_step(RunState& state);
-
-// The step in the exact arithmetic alone.
-void advance_one_step_exact(RunState& state);
-
-// Whether the certified step may be used: the floating-point environment is the one its argument
-// assumes, and TERVANOK_STEP=exact in the environment does not turn it off (so that every test
-// runs both ways).
-bool certified_step_allowed();
 
 }  // namespace tervanok

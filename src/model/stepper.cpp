@@ -2,10 +2,22 @@
 // it, else in pairs of doubles; the program's single step where neither may be used.
 #include "model/stepper.hpp"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "model/conduction.hpp"
 
 namespace tervanok {
 namespace {
+
+// Whether the wide kernels may be used: the floating-point environment is the one their argument
+// assumes, and TERVANOK_STEP=exact in the environment does not turn them off (so that every test
+// runs both ways).
+bool certified_step_allowed() {
+  const char* asked = std::getenv("TERVANOK_STEP");
+  if (asked != nullptr && std::strcmp(asked, "exact") == 0) return false;
+  return plain_double_arithmetic();
+}
 
 struct ChosenKernels {
   WideKernels steps;
@@ -15,12 +27,12 @@ struct ChosenKernels {
 std::optional<ChosenKernels> choose_wide_kernels() {
   if (!certified_step_allowed()) return std::nullopt;
 #if defined(__x86_64__) || defined(__i386__)
-  if (kernel_is_available(CertifiedKernel::Avx2Fma)) {
+  if (has_avx2_and_fma()) {
     return ChosenKernels{wide_kernels_avx2_fma(), {}};
   }
 #endif
 #if defined(TERVANOK_HARDWARE_EXTENDED) && !defined(TERVANOK_SOFT_EXTENDED)
-  // Without AVX2 the x87 step is the program's, as for the single step.
+  // Without AVX2 the x87 step is the program's: two doubles at a time are no faster than it.
   return std::nullopt;
 #else
 #if defined(__wasm__)

@@ -333,19 +333,9 @@ struct Way {
 
 std::vector<Way> ways_here() {
   std::vector<Way> ways;
-  for (const CertifiedKernel kernel : {CertifiedKernel::Pairs, CertifiedKernel::Avx2Fma}) {
-    if (!kernel_is_available(kernel)) continue;
-    ways.push_back(
-        {kernel == CertifiedKernel::Avx2Fma ? "Avx2Fma" : "Pairs", [kernel](const RunState&) {
-           return Steps([kernel](RunState& state, int) {
-             return advance_one_step_certified_in<Extended>(state, interior_kernel(kernel));
-           });
-         }});
-  }
   std::vector<std::pair<std::string, WideKernels>> sets = {{"Pairs", wide_kernels_pairs()}};
 #if defined(__x86_64__) || defined(__i386__)
-  if (kernel_is_available(CertifiedKernel::Avx2Fma))
-    sets.emplace_back("Avx2Fma", wide_kernels_avx2_fma());
+  if (has_avx2_and_fma()) sets.emplace_back("Avx2Fma", wide_kernels_avx2_fma());
 #endif
   // Several steps a call through the run kernels, as the batches take their quiet polls: a call
   // whose steps meet a node or a face that only the exact arithmetic gives goes on after it.
@@ -392,8 +382,7 @@ TEST(CertifiedStep, RunsInAPlainFloatingPointEnvironment) {
 #if defined(__x86_64__) || defined(__i386__)
 TEST(CertifiedStep, TakesTheWideKernelWhereTheCompilersOwnCheckFindsIt) {
   // The program asks the processor itself; the compiler's check is the second opinion.
-  EXPECT_EQ(kernel_is_available(CertifiedKernel::Avx2Fma),
-            __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"));
+  EXPECT_EQ(has_avx2_and_fma(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"));
 }
 #endif
 
@@ -655,7 +644,7 @@ TEST(CertifiedStep, EachProfileMeetsOnlyAKernelThatCoversIt) {
   SCOPED_TRACE("pairs");
   meets_only_kernels_that_cover_it(wide_kernels_pairs(), wide_run_kernels_pairs());
 #if defined(__x86_64__) || defined(__i386__)
-  if (kernel_is_available(CertifiedKernel::Avx2Fma)) {
+  if (has_avx2_and_fma()) {
     SCOPED_TRACE("AVX2");
     meets_only_kernels_that_cover_it(wide_kernels_avx2_fma(), {});
   }

@@ -17,13 +17,6 @@
 namespace tervanok {
 namespace {
 
-// What a run leaves for the files made at its end.
-struct RunLeft {
-  const RunEnd& end;
-  const RunRecord& record;
-  const Options& options;
-};
-
 struct OutputKind {
   std::string_view option;  // as the command line names it, for a clash
   std::string_view what;    // as the messages name the file
@@ -33,20 +26,24 @@ struct OutputKind {
   std::string (*unavailable)(const Options&);
   // The file's whole content once the run has ended, or none to leave it as it was; null for the
   // profile log, whose rows are written as the run goes.
-  std::optional<std::string> (*content)(const RunLeft&);
+  std::optional<std::string> (*content)(const RunEnd&, const RunRecord&, const Options&);
 };
 
 std::string no_screenshot(const Options&) { return screenshot_unavailable(); }
 
-std::optional<std::string> screenshot(const RunLeft& left) {
+std::optional<std::string> screenshot(const RunEnd& end, const RunRecord&, const Options& options) {
   // A run that failed before its console was made has no screen to show.
-  if (!left.end.screen) return std::nullopt;
-  return screenshot_png(*left.end.screen, left.options.screenshot_scale);
+  if (!end.screen) return std::nullopt;
+  return screenshot_png(*end.screen, options.screenshot_scale);
 }
-std::optional<std::string> key_log(const RunLeft& left) { return key_script_text(left.end.keys); }
-std::optional<std::string> comparison_log(const RunLeft& left) { return compare_log(left.record); }
-std::optional<std::string> chart(const RunLeft& left) {
-  return make_chart(left.record, left.options);
+std::optional<std::string> key_log(const RunEnd& end, const RunRecord&, const Options&) {
+  return key_script_text(end.keys);
+}
+std::optional<std::string> comparison_log(const RunEnd&, const RunRecord& record, const Options&) {
+  return compare_log(record);
+}
+std::optional<std::string> chart(const RunEnd&, const RunRecord& record, const Options& options) {
+  return make_chart(record, options);
 }
 
 constexpr OutputKind OUTPUTS[] = {
@@ -100,14 +97,13 @@ void RunOutputs::traced(int batch, long steps, const RunState& state) {
 }
 
 bool RunOutputs::write(const RunEnd& end) {
-  const RunLeft left{end, record_, options_};
   bool written = true;
   for (std::size_t i = 0; i < COUNT; ++i) {
     if (!at_end_[i]) continue;
     try {
       std::optional<std::string> content;
       try {
-        content = OUTPUTS[i].content(left);
+        content = OUTPUTS[i].content(end, record_, options_);
       } catch (const std::bad_alloc&) {
         throw OutputError("tervanok: out of memory for " + std::string(OUTPUTS[i].what));
       }

@@ -25,7 +25,7 @@ namespace {
 // the page, and most runs are never saved. The page is told where the record lies, and then of
 // each trace as it is kept.
 EM_JS(void, page_record, (const void* record), { Module["page"].record(record); });
-EM_JS(void, page_traced, (int batch, long steps), { Module["page"].traced(batch, steps); });
+EM_JS(void, page_traced, (), { Module["page"].traced(); });
 
 // The run is over: why, in a word the page knows, and the status the program ended with.
 EM_JS(void, page_ended, (const char* reason, int status),
@@ -76,7 +76,7 @@ class PageWatcher final : public RunWatcher {
 
   void traced(int batch, long steps, const RunState& state) override {
     record_trace(record_, batch, steps, state);
-    page_traced(batch, steps);
+    page_traced();
   }
   std::vector<Key> sweep_digits() override {
     std::vector<Key> digits;

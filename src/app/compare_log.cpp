@@ -23,11 +23,12 @@ std::string decimal(double value) {
 
 }  // namespace
 
-std::string compare_log(const RunRecord& record) {
+std::string compare_log(const RunRecord& record, const std::optional<Wall>& wall) {
   std::string header = profile_log_header();
   header.pop_back();
   header += ",time,fourier,max_difference,max_difference_node";
   for (std::size_t i = 0; i < NODE_COUNT; ++i) header += ",exact" + std::to_string(i);
+  if (wall) header += ",seconds";
   std::string text = header + "\n";
   if (record.traces.empty()) return text;
 
@@ -62,6 +63,7 @@ std::string compare_log(const RunRecord& record) {
     row += "," + decimal(t) + "," + decimal(fourier_number(record.diffusion_number, trace.steps)) +
            "," + decimal(largest) + "," + std::to_string(where);
     for (const double value : u) row += "," + decimal(value);
+    if (wall) row += "," + seconds_column(*wall, record.diffusion_number, trace.steps);
     text += row + "\n";
   }
   return text;

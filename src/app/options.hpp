@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/chart_choice.hpp"
+#include "analysis/wall.hpp"
 #include "console/key_record.hpp"
 #include "console/keyboard.hpp"
 
@@ -41,6 +42,7 @@ struct Options {
   ChartKind chart_kind = ChartKind::Profiles;
   bool chart_kind_given = false;
   std::vector<int> chart_nodes;  // for a history; empty: the chart's own choice
+  std::optional<Wall> wall;      // the real wall whose times the run gives beside its own
   bool help = false;
   bool version = false;
   bool list_options = false;  // --list-options, for the bash completion

@@ -1,18 +1,30 @@
 // The profile log: the temperatures of every node, as CSV, after the entry and every batch.
 #include "app/profile_log.hpp"
 
+#include <cstdio>
+
 #include "app/shortest_single.hpp"
 
 namespace tervanok {
 
-std::string profile_log_header() {
+std::string profile_log_header(const std::optional<Wall>& wall) {
   std::string header = "batch,steps";
   for (std::size_t i = 0; i < NODE_COUNT; ++i) header += ",t" + std::to_string(i);
-  return header + "\n";
+  return header + (wall ? ",seconds\n" : "\n");
 }
 
-std::string profile_log_row(int batch, long steps, const RunState& state) {
-  return profile_log_row(batch, steps, state.temp);
+std::string profile_log_row(int batch, long steps, const RunState& state,
+                            const std::optional<Wall>& wall) {
+  std::string row = profile_log_row(batch, steps, state.temp);
+  if (!wall) return row;
+  row.pop_back();
+  return row + "," + seconds_column(*wall, state.diffusion_number, steps) + "\n";
+}
+
+std::string seconds_column(const Wall& wall, float diffusion_number, long steps) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", wall_seconds(wall, diffusion_number, steps));
+  return text;
 }
 
 std::string profile_log_row(int batch, long steps, const std::array<float, NODE_COUNT>& temp) {

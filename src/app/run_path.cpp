@@ -78,7 +78,7 @@ class Watch final : public RunObserver {
   void changed() {
     if (!options_.status) return;
     frontend_.show_around(around_plot(progress_, console_.screen()));
-    frontend_.show_status(shown_status(progress_));
+    frontend_.show_status(shown_status(progress_, options_.wall));
   }
 
   Console& console_;

@@ -52,7 +52,7 @@ std::string where_text(const RunProgress& progress) {
 
 }  // namespace
 
-std::string status_text(const RunProgress& progress) {
+std::string status_text(const RunProgress& progress, const std::optional<Wall>& wall) {
   switch (progress.phase) {
     case RunPhase::Questions:
       return {};
@@ -60,13 +60,17 @@ std::string status_text(const RunProgress& progress) {
       return "node " + std::to_string(progress.node) + " of 100";
     case RunPhase::Batches:
       return "batch " + std::to_string(progress.batch) + DOT + steps_text(progress.steps) + DOT +
-             "Fo = " + fourier_text(progress.steps, progress.diffusion_number);
+             "Fo = " + fourier_text(progress.steps, progress.diffusion_number) +
+             (wall ? DOT + std::string("t = ") +
+                         duration_text(
+                             wall_seconds(*wall, progress.diffusion_number, progress.steps))
+                   : std::string());
   }
   return {};
 }
 
-std::string shown_status(const RunProgress& progress) {
-  std::string text = status_text(progress);
+std::string shown_status(const RunProgress& progress, const std::optional<Wall>& wall) {
+  std::string text = status_text(progress, wall);
   if (progress.phase == RunPhase::Questions ||
       progress.diffusion_number == ORIGINAL_DIFFUSION_NUMBER) {
     return text;

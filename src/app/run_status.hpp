@@ -2,8 +2,10 @@
 // faces around the plot.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "analysis/wall.hpp"
 #include "console/around_picture.hpp"
 #include "console/program_end.hpp"
 #include "console/screen.hpp"
@@ -34,13 +36,14 @@ struct RunProgress {
 
 // "node 37 of 100" in the sweep; "batch 12 · 595 steps · Fo = 0.0233" in the batches, Fo being the
 // Fourier number K·steps / 101², the time over the wall's own time scale; empty before the sweep.
+// Where a real wall is given, its time too: "batch 12 · 595 steps · Fo = 0.0233 · t = 1.30 h".
 // UTF-8.
-std::string status_text(const RunProgress& progress);
+std::string status_text(const RunProgress& progress, const std::optional<Wall>& wall = {});
 
 // The status line as it is shown: status_text, and after it, when the run steps with a diffusion
 // number of its own, "K = 0.6, not the original 0.4", since the run is then no longer the
 // original program's.
-std::string shown_status(const RunProgress& progress);
+std::string shown_status(const RunProgress& progress, const std::optional<Wall>& wall = {});
 
 // How the run ended, as one line: "Stopped by a key after batch 12 (595 steps)", "Ended with
 // Overflow after batch 32 (118046 steps)" and the like.

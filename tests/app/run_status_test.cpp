@@ -70,6 +70,25 @@ TEST(RunStatus, AnotherDiffusionNumberIsMarkedAsNotTheOriginal) {
   }
 }
 
+// A real wall adds its time, worked out by hand in the wall's own tests: batch 12 of 30 cm of
+// brick stands at 4675.5 s; the whole run of 5 mm of steel at K = 1 takes 1.408527 s x 11.57.
+TEST(RunStatus, ARealWallAddsItsTime) {
+  const std::optional<Wall> brick = parse_wall("brick,30cm").wall;
+  const std::optional<Wall> steel = parse_wall("steel,5mm").wall;
+  ASSERT_TRUE(brick && steel);
+  EXPECT_EQ(shown_status(traced(12, 595), brick),
+            "batch 12 \u00B7 595 steps \u00B7 Fo = 0.0233 \u00B7 t = 1.30 h");
+  EXPECT_EQ(shown_status(sweep_at(37), brick), "node 37 of 100");
+  const std::string longest = shown_status({RunPhase::Batches, 0, 32, 118046, 1.0f}, steel);
+  EXPECT_EQ(longest,
+            "batch 32 \u00B7 118046 steps \u00B7 Fo = 11.6 \u00B7 t = 16.3 s \u00B7 K = 1, not "
+            "the original 0.4");
+  const auto characters = std::count_if(longest.begin(), longest.end(), [](char b) {
+    return (static_cast<unsigned char>(b) & 0xC0) != 0x80;
+  });
+  EXPECT_LE(characters, 80);
+}
+
 TEST(RunStatus, EndLinesForEachWayARunEnds) {
   struct Case {
     EndReason reason;

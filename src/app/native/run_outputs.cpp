@@ -39,8 +39,9 @@ std::optional<std::string> screenshot(const RunEnd& end, const RunRecord&, const
 std::optional<std::string> key_log(const RunEnd& end, const RunRecord&, const Options&) {
   return key_script_text(end.keys);
 }
-std::optional<std::string> comparison_log(const RunEnd&, const RunRecord& record, const Options&) {
-  return compare_log(record);
+std::optional<std::string> comparison_log(const RunEnd&, const RunRecord& record,
+                                          const Options& options) {
+  return compare_log(record, options.wall);
 }
 std::optional<std::string> chart(const RunEnd&, const RunRecord& record, const Options& options) {
   return make_chart(record, options);
@@ -79,7 +80,8 @@ RunOutputs::RunOutputs(const Options& options) : options_(options) {
       if (targets[i].path.empty()) continue;
       if (OUTPUTS[i].content == nullptr) {
         // Created, or an old log replaced, only with its first row.
-        profile_log_ = std::make_unique<RowFile>(targets[i], OUTPUTS[i].what, profile_log_header());
+        profile_log_ = std::make_unique<RowFile>(targets[i], OUTPUTS[i].what,
+                                                 profile_log_header(options.wall));
       } else {
         at_end_[i] = std::make_unique<PendingFile>(targets[i], OUTPUTS[i].what);
       }
@@ -92,7 +94,7 @@ RunOutputs::RunOutputs(const Options& options) : options_(options) {
 bool RunOutputs::keep_screen() const { return !options_.screenshot.empty(); }
 
 void RunOutputs::traced(int batch, long steps, const RunState& state) {
-  if (profile_log_) profile_log_->write_row(profile_log_row(batch, steps, state));
+  if (profile_log_) profile_log_->write_row(profile_log_row(batch, steps, state, options_.wall));
   record_trace(record_, batch, steps, state);
 }
 

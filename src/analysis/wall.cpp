@@ -136,21 +136,27 @@ double wall_seconds(const Wall& wall, float diffusion_number, long steps) {
          wall.diffusivity;
 }
 
-std::string duration_text(double seconds) {
-  if (!std::isfinite(seconds) || seconds < 0.0) return "?";
+TimeUnit time_unit_for(double seconds) {
   struct Unit {
-    const char* name;
-    double seconds;
+    TimeUnit unit;
     double up_to;  // where the next unit reads better
   };
-  constexpr Unit UNITS[] = {
-      {"s", 1.0, 60.0}, {"min", 60.0, 60.0}, {"h", 3600.0, 24.0}, {"days", 86400.0, 0.0}};
+  constexpr Unit UNITS[] = {{{"s", "seconds", 1.0}, 60.0},
+                            {{"min", "minutes", 60.0}, 60.0},
+                            {{"h", "hours", 3600.0}, 24.0},
+                            {{"days", "days", 86400.0}, 0.0}};
   for (const Unit& unit : UNITS) {
-    const double value = seconds / unit.seconds;
-    if (unit.up_to > 0.0 && rounded(value) >= unit.up_to) continue;
-    return three_digits(value) + " " + unit.name;
+    // Judged as the time is shown, so that 59.97 s reads as 1.00 min, not 60.0 s.
+    if (unit.up_to > 0.0 && rounded(seconds / unit.unit.seconds) >= unit.up_to) continue;
+    return unit.unit;
   }
-  return {};
+  return UNITS[3].unit;
+}
+
+std::string duration_text(double seconds) {
+  if (!std::isfinite(seconds) || seconds < 0.0) return "?";
+  const TimeUnit unit = time_unit_for(seconds);
+  return three_digits(seconds / unit.seconds) + " " + unit.name;
 }
 
 std::string wall_text(const Wall& wall) {

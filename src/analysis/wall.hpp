@@ -44,6 +44,15 @@ WallParse parse_wall(std::string_view text);
 // (the wall is 101 node spacings thick) times the wall's own time scale, thickness^2 / diffusivity.
 double wall_seconds(const Wall& wall, float diffusion_number, long steps);
 
+// A unit of time, and the one that a time reads best in: seconds below a minute, minutes below an
+// hour, hours below a day, else days.
+struct TimeUnit {
+  const char* name;       // "s", "min", "h", "days"
+  const char* long_name;  // "seconds", "minutes", "hours", "days"
+  double seconds;
+};
+TimeUnit time_unit_for(double seconds);
+
 // A time in the unit that reads best, three significant digits and never an exponent: "0.0329 s",
 // "45.1 s", "12.5 min", "1.30 h", "10.7 days".
 std::string duration_text(double seconds);

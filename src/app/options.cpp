@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "analysis/wall.hpp"
 #include "app/input_file.hpp"
 #include "app/key_script.hpp"
 #include "app/profile_spec.hpp"
@@ -281,6 +282,13 @@ std::string apply_compare(Options& options, const OptionValue& value) {
   return {};
 }
 
+std::string apply_wall(Options& options, const OptionValue& value) {
+  const WallParse parse = parse_wall(value.text);
+  if (!parse.wall) return prefixed(value, parse.error + ", not " + quoted_input(value.text));
+  options.wall = parse.wall;
+  return {};
+}
+
 std::string apply_screenshot_scale(Options& options, const OptionValue& value) {
   const auto number = positive_number(value.text);
   if (!number || *number > MAX_SCREENSHOT_SCALE) {
@@ -455,6 +463,15 @@ const std::vector<OptionSpec> OPTIONS = {
              "the exact solution and its node, and the exact solution exact0 to\n"
              "exact101",
      .apply = apply_file<&Options::compare_log>},
+    {.name = "--wall",
+     .syntax = "MATERIAL,THICKNESS",
+     .help = "a real wall: each trace's time also in seconds, minutes, hours or\n"
+             "days, in the status line, the charts and a last column of the\n"
+             "logs (seconds); MATERIAL is aluminium, brick, concrete, copper,\n"
+             "glass, granite, oak, stainless, steel or water, or a diffusivity\n"
+             "in m^2/s (4.5e-7); THICKNESS with its unit, m, cm or mm\n"
+             "(brick,30cm; steel,5mm; concrete,0.2m)",
+     .apply = apply_wall},
     {.name = "--help", .help = "show this help and exit", .apply = apply_flag<&Options::help>},
     {.name = "--version",
      .help = "show the version and exit",

@@ -103,21 +103,47 @@ ExactSolution exact_for(const RunRecord& record, double earliest) {
   return ExactSolution(record.left_mode, record.right_mode, record.traces.front().temp, earliest);
 }
 
-std::string run_summary(const RunRecord& record) {
-  const Trace& last = record.traces.back();
-  const std::string batches = last.batch == 1 ? "1 batch" : std::to_string(last.batch) + " batches";
-  return batches + ", " + std::to_string(last.steps) + " steps, Fo " +
-         number("%.3g", fourier(record, last));
+// A trace's time: its Fourier number, and in a real wall its time there too.
+std::string time_words(const RunRecord& record, const Trace& trace,
+                       const std::optional<Wall>& wall) {
+  std::string fo = "Fo " + number("%.3g", fourier(record, trace));
+  if (!wall) return fo;
+  return fo + ", " + duration_text(wall_seconds(*wall, record.diffusion_number, trace.steps));
 }
 
-ChartData profiles(const RunRecord& record, bool compare) {
+std::string run_summary(const RunRecord& record, const std::optional<Wall>& wall) {
+  const Trace& last = record.traces.back();
+  const std::string batches = last.batch == 1 ? "1 batch" : std::to_string(last.batch) + " batches";
+  return batches + ", " + std::to_string(last.steps) + " steps, " + time_words(record, last, wall);
+}
+
+// A time axis in Fourier numbers turned into the real wall's time, in the unit that its longest
+// time reads best in.
+void in_wall_time(ChartData& data, const Wall& wall) {
+  const double per_fourier = wall.thickness * wall.thickness / wall.diffusivity;
+  const TimeUnit unit = time_unit_for(data.x_max * per_fourier);
+  const double scale = per_fourier / unit.seconds;
+  const auto rescale = [scale](double& x) { x *= scale; };
+  rescale(data.x_min);
+  rescale(data.x_max);
+  for (ChartLine& line : data.lines) {
+    for (double& x : line.x) rescale(x);
+  }
+  for (ChartMap& map : data.maps) {
+    for (double& x : map.x_edges) rescale(x);
+  }
+  data.x_label =
+      "time in " + std::string(unit.long_name) + " in " + wall_text(wall) + " (log scale)";
+}
+
+ChartData profiles(const RunRecord& record, bool compare, const std::optional<Wall>& wall) {
   ChartData data;
   data.x_label = "position across the wall (node)";
   data.y_label = "temperature (degrees)";
   data.x_min = 0.0;
   data.x_max = WALL_LENGTH;
   data.y_max = TOP_TEMPERATURE;
-  data.subtitle = run_summary(record) + (compare ? "; dashed: the exact solution" : "");
+  data.subtitle = run_summary(record, wall) + (compare ? "; dashed: the exact solution" : "");
   const std::vector<double> x = nodes_x();
   const double last_batch = std::max(1, record.traces.back().batch);
   std::optional<ExactSolution> exact;
@@ -130,7 +156,7 @@ ChartData profiles(const RunRecord& record, bool compare) {
       line.label = "keyed in";
       line.width = 2.0;
     } else {
-      line.label = std::to_string(trace.batch) + ": Fo " + number("%.3g", fourier(record, trace));
+      line.label = std::to_string(trace.batch) + ": " + time_words(record, trace, wall);
       line.colour = ramp((trace.batch - 1) / std::max(1.0, last_batch - 1));
     }
     data.lines.push_back(line);
@@ -149,7 +175,8 @@ ChartData profiles(const RunRecord& record, bool compare) {
   return data;
 }
 
-ChartData history(const RunRecord& record, const std::vector<int>& nodes, bool compare) {
+ChartData history(const RunRecord& record, const std::vector<int>& nodes, bool compare,
+                  const std::optional<Wall>& wall) {
   ChartData data;
   data.x_label = "time as the Fourier number Fo = K steps / 101^2 (log scale)";
   data.y_label = "temperature (degrees)";
@@ -161,7 +188,7 @@ ChartData history(const RunRecord& record, const std::vector<int>& nodes, bool c
   const double first = fourier_number(record.diffusion_number, 8);
   data.x_min = first / 1.3;
   data.x_max = std::max(fourier(record, last), first) * 1.3;
-  data.subtitle = run_summary(record) + "; a mark a batch, keyed in at the left" +
+  data.subtitle = run_summary(record, wall) + "; a mark a batch, keyed in at the left" +
                   (compare ? "; dashed: exact" : "");
   span_a_decade(data);
   const auto at = [&record, &data](const Trace& trace) {
@@ -202,14 +229,14 @@ ChartData history(const RunRecord& record, const std::vector<int>& nodes, bool c
   return data;
 }
 
-ChartData map(const RunRecord& record) {
+ChartData map(const RunRecord& record, const std::optional<Wall>& wall) {
   ChartData data;
   data.x_label = "time as the Fourier number Fo = K steps / 101^2 (log scale)";
   data.y_label = "position across the wall (node)";
   data.log_x = true;
   data.y_min = 0.0;
   data.y_max = WALL_LENGTH;
-  data.subtitle = run_summary(record) + "; each batch's profile across its share of the time";
+  data.subtitle = run_summary(record, wall) + "; each batch's profile across its share of the time";
   std::vector<const Trace*> batches;
   for (const Trace& trace : record.traces) {
     if (trace.steps > 0) batches.push_back(&trace);
@@ -268,18 +295,20 @@ ChartData chart_data(const RunRecord& record, const ChartRequest& request) {
   }
   switch (request.kind) {
     case ChartKind::Profiles:
-      data = profiles(record, request.compare);
+      data = profiles(record, request.compare, request.wall);
       break;
     case ChartKind::History:
       data = history(record, request.nodes.empty() ? default_history_nodes() : request.nodes,
-                     request.compare);
+                     request.compare, request.wall);
       break;
     case ChartKind::Map:
-      data = map(record);
+      data = map(record, request.wall);
       break;
   }
+  if (request.wall && data.log_x) in_wall_time(data, *request.wall);
   data.title =
       faces_title(record, record.traces.front()) + "; " + k_phrase(record.diffusion_number);
+  if (request.wall) data.title += "; " + wall_text(*request.wall);
   return data;
 }
 

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/chart_choice.hpp"
 #include "analysis/run_record.hpp"
+#include "analysis/wall.hpp"
 
 namespace tervanok {
 
@@ -43,8 +45,9 @@ struct ChartData {
 
 struct ChartRequest {
   ChartKind kind = ChartKind::Profiles;
-  std::vector<int> nodes;  // for History
-  bool compare = false;    // the exact solution, dashed beside the run
+  std::vector<int> nodes;    // for History
+  bool compare = false;      // the exact solution, dashed beside the run
+  std::optional<Wall> wall;  // a real wall: the times in its seconds to days as well
 };
 
 // The nodes that a history shows when none are asked for.

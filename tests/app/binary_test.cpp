@@ -439,6 +439,52 @@ TEST_F(Binary, TheComparisonLogHasTheProfileLogsColumnsAndTheExactSolution) {
   EXPECT_EQ(unstable.back()[106], "nan");
 }
 
+// A real wall adds one column, the time in seconds, to both logs; every other byte is as it is
+// without. Brick's time scale for 30 cm is 0.09 m² / (0.72 / (1920 x 835)) m²/s = 200400 s.
+TEST_F(Binary, AWallAddsTheTimeInSecondsAsTheLogsLastColumn) {
+  const std::vector<std::string> common = {"--ui=none", "--keys=" + HANDOUT_KEYS, "--stop-after=12",
+                                           "--compare=analytic"};
+  for (const bool wall : {false, true}) {
+    std::vector<std::string> args = common;
+    const std::string name = wall ? "wall" : "plain";
+    args.push_back("--profile-log=" + file(name + "-p.csv").string());
+    args.push_back("--compare-log=" + file(name + "-c.csv").string());
+    if (wall) args.emplace_back("--wall=brick,30cm");
+    const Result result = run(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+  }
+  for (const char* log : {"-p.csv", "-c.csv"}) {
+    const std::string plain = read_file(file(std::string("plain") + log));
+    const std::string walled = read_file(file(std::string("wall") + log));
+    std::istringstream plain_lines(plain);
+    std::istringstream wall_lines(walled);
+    std::string plain_line;
+    std::string wall_line;
+    int row = 0;
+    while (std::getline(plain_lines, plain_line)) {
+      ASSERT_TRUE(std::getline(wall_lines, wall_line)) << log << " " << row;
+      ASSERT_EQ(wall_line.rfind(plain_line + ",", 0), 0U) << log << " " << row;
+      const std::string last = wall_line.substr(plain_line.size() + 1);
+      if (row == 0) {
+        EXPECT_EQ(last, "seconds");
+      } else {
+        const double steps = std::stod(plain_line.substr(plain_line.find(',') + 1));
+        EXPECT_NEAR(std::stod(last), 200400.0 * 0.4 * steps / 10201.0, 1e-5 * (steps + 1))
+            << log << " " << row;
+      }
+      ++row;
+    }
+    EXPECT_EQ(row, 14) << log;
+    EXPECT_FALSE(std::getline(wall_lines, wall_line)) << log;
+  }
+  // Batch 12, 595 steps: 4675.5 s, as the wall's own tests work it out.
+  EXPECT_NE(read_file(file("wall-p.csv")).find("\n12,595,"), std::string::npos);
+  const Result bad = run({"--ui=none", "--keys=", "--wall=wool,3cm"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err.rfind("tervanok: --wall: the material is none of aluminium, brick,", 0), 0U)
+      << bad.err;
+}
+
 #ifdef TERVANOK_HAVE_CHARTS
 // Same keys, same chart: every kind in every format, byte for byte from one run to the next.
 TEST_F(Binary, TheSameKeysGiveTheSameChart) {

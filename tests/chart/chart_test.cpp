@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/analytic.hpp"
+#include "analysis/wall.hpp"
 #include "app/profile_log.hpp"
 #include "app/run_path.hpp"
 #include "chart/chart_data.hpp"
@@ -127,6 +128,26 @@ TEST(ChartData, AHistoryIsEachNodeBatchByBatch) {
   // Left out, the nodes are the chart's own choice.
   request.nodes.clear();
   EXPECT_EQ(chart_data(run.record, request).lines.size(), default_history_nodes().size());
+}
+
+// In a real wall the time axis is the wall's time: brick 30 cm thick turns Fo into 200400 s each,
+// and a whole run's 10.7 days read in days.
+TEST(ChartData, ARealWallTakesTheTimeAxisToItsUnits) {
+  const LoggedRun run = run_logged(TYPICAL_KEYS, 0);
+  ChartRequest request;
+  request.kind = ChartKind::History;
+  const ChartData plain = chart_data(run.record, request);
+  request.wall = parse_wall("brick,30cm").wall;
+  const ChartData walled = chart_data(run.record, request);
+  ASSERT_EQ(walled.lines.size(), plain.lines.size());
+  for (std::size_t i = 0; i < plain.lines[0].x.size(); ++i)
+    EXPECT_NEAR(walled.lines[0].x[i], plain.lines[0].x[i] * 200400.0 / 86400.0, 1e-9);
+  EXPECT_NEAR(walled.x_max, plain.x_max * 200400.0 / 86400.0, 1e-9);
+  EXPECT_EQ(walled.x_label, "time in days in 30cm of brick (log scale)");
+  EXPECT_NE(walled.title.find("; 30cm of brick"), std::string::npos) << walled.title;
+  EXPECT_NE(walled.subtitle.find("Fo 4.63, 10.7 days"), std::string::npos) << walled.subtitle;
+  request.kind = ChartKind::Profiles;
+  EXPECT_EQ(chart_data(run.record, request).lines[12].label, "12: Fo 0.0233, 1.30 h");
 }
 
 TEST(ChartData, AMapHasAColumnForEachBatchAndARowForEachNode) {

@@ -31,6 +31,7 @@ std::string make_chart(const RunRecord& record, const Options& options) {
   request.kind = options.chart_kind;
   request.nodes = options.chart_nodes;
   request.compare = options.compare_analytic;
+  request.wall = options.wall;
   std::string why;
   using Draw = bool (*)(const RunRecord*, const ChartRequest*, const char*, std::string*);
   const auto draw = reinterpret_cast<Draw>(module_entry(CHART_MODULE, "tervanok_draw_chart", why));

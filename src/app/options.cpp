@@ -596,6 +596,19 @@ Environment:
                      sixel or kitty images, braille dots, or one colour a cell
                      (default auto: an image where the terminal answers that it
                      draws one, else braille, or blocks without UTF-8)
+
+Report bugs on the issue tracker of the tervanok project.
+)";
+}
+
+std::string version_text(std::string_view version) {
+  return "tervanok " + std::string(version) + R"(
+Copyright (C) 2026 The tervanok developers
+License MIT: the MIT licence, given in full beside the program's README.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
+
+Written by the tervanok developers.
 )";
 }
 

@@ -100,6 +100,10 @@ std::vector<std::string_view> option_names();
 // The text of --help.
 std::string help_text();
 
+// The text of --version for this `version` of the program: its name and version, then the
+// copyright, the licence and the authors, as GNU programs give them.
+std::string version_text(std::string_view version);
+
 // What --list-options prints for the bash completion: a line for each option, its name (with '='
 // when it takes a value), then what its value may be: the words it knows, ':file' for a file name,
 // ':@file' for a file name after '@', ':list' for words with commas between.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/options.hpp"
+#include "app/profile_spec.hpp"
 #include "console/png/png_file.hpp"
 #include "console/screen_image.hpp"
 #include "console/script/script_frontend.hpp"
@@ -99,7 +100,18 @@ TEST_F(Binary, HelpAndTheManualPageListEveryOption) {
   }
   EXPECT_EQ(sections,
             (std::vector<std::string>{"NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "OPTIONS",
-                                      "EXIT STATUS", "ENVIRONMENT", "EXAMPLES", "SEE ALSO"}));
+                                      "EXIT STATUS", "ENVIRONMENT", "EXAMPLES", "AUTHOR",
+                                      "REPORTING BUGS", "COPYRIGHT", "SEE ALSO"}));
+  // The presets are a list under --profile, not options of their own.
+  const std::size_t profile = manual.find(".TP\n\\fB--profile\\fR");
+  const std::size_t list = manual.find("\n.RS\n", profile);
+  const std::size_t list_end = manual.find("\n.RE\n", list);
+  ASSERT_NE(list_end, std::string::npos);
+  EXPECT_EQ(manual.find("\n.TP\n", profile + 1), manual.find("\n.TP\n", list_end)) << "--profile";
+  for (const ProfilePreset& preset : PROFILE_PRESETS) {
+    const std::size_t tag = manual.find("\n.B " + std::string(preset.name) + "\n", list);
+    EXPECT_LT(tag, list_end) << preset.name;
+  }
 #endif
   for (const std::string_view option : option_names()) {
     EXPECT_NE(help.out.find("  " + std::string(option)), std::string::npos) << option;
@@ -109,8 +121,10 @@ TEST_F(Binary, HelpAndTheManualPageListEveryOption) {
   }
   const Result version = run({"--version"});
   EXPECT_EQ(version.status, 0);
+  // The version, then the copyright and the licence, as GNU programs give them.
   EXPECT_EQ(version.out.rfind("tervanok ", 0), 0U);
-  EXPECT_EQ(lines_in(version.out), 1);
+  EXPECT_NE(version.out.find("\nCopyright (C) "), std::string::npos) << version.out;
+  EXPECT_NE(version.out.find("\nLicense MIT: "), std::string::npos) << version.out;
 }
 
 TEST_F(Binary, ABadCommandLineIsStatusTwoAndOneLine) {

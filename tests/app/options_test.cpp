@@ -218,12 +218,16 @@ TEST(OptionTable, EveryWordOfferedIsTakenAndHelpShowsEveryForm) {
   EXPECT_EQ(listing.find("--list-options"), std::string::npos) << listing;
 }
 
-// The README's "Command line" block lists the options of the table, each form in its order.
-TEST(OptionTable, TheReadmeListsEveryOption) {
-  std::ifstream in(std::string(TERVANOK_SOURCE_DIR) + "/README.md");
+std::string source_file(const std::string& name) {
+  std::ifstream in(std::string(TERVANOK_SOURCE_DIR) + "/" + name);
   std::stringstream text;
   text << in.rdbuf();
-  const std::string readme = text.str();
+  return text.str();
+}
+
+// The README's "Command line" block lists the options of the table, each form in its order.
+TEST(OptionTable, TheReadmeListsEveryOption) {
+  const std::string readme = source_file("README.md");
   const std::size_t section = readme.find("\n## Command line\n");
   ASSERT_NE(section, std::string::npos);
   const std::size_t open = readme.find("```\n", section);
@@ -243,6 +247,22 @@ TEST(OptionTable, TheReadmeListsEveryOption) {
     }
   }
   EXPECT_EQ(forms, table_forms());
+}
+
+// And its list of build options names every option(...) of the build.
+TEST(OptionTable, TheReadmeNamesEveryBuildOption) {
+  const std::string readme = source_file("README.md");
+  const std::size_t list = readme.find("\nBuild options: ");
+  ASSERT_NE(list, std::string::npos);
+  const std::string listed = readme.substr(list, readme.find("\n\n", list) - list);
+  const std::string build = source_file("CMakeLists.txt");
+  int found = 0;
+  for (std::size_t at = 0; (at = build.find("option(TERVANOK_", at)) != std::string::npos; ++at) {
+    const std::string name = build.substr(at + 7, build.find(' ', at) - at - 7);
+    EXPECT_NE(listed.find("`" + name + "`"), std::string::npos) << name;
+    ++found;
+  }
+  EXPECT_GT(found, 0);
 }
 
 }  // namespace

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Installs a build into a staging folder, as a package build does, and finds every file where a
-# Debian desktop looks for it, each accepted by its own validator.
+# Installs a build into a staging folder, as a package build does, under the prefix it was
+# configured for, and finds every file where a Debian desktop looks for it, each accepted by its
+# own validator, and the documentation where the manual page says it is.
 # Usage: install_layout.sh BUILD_FOLDER
 set -euo pipefail
 build=$1
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
-root=$stage/usr
+prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+DESTDIR=$stage cmake --install "$build" >/dev/null
+root=$stage$prefix
 id=org.tervanok.tervanok
 
 failed=0
 expect() {
-  [ -e "$root/$1" ] || { echo "not installed: /usr/$1"; failed=1; }
+  [ -e "$root/$1" ] || { echo "not installed: $prefix/$1"; failed=1; }
 }
 expect bin/tervanok
 # The front ends, the charts and the PNG encoder that the build has, as modules the program
@@ -27,6 +29,15 @@ expect share/bash-completion/completions/tervanok
 expect share/doc/tervanok/copyright
 expect share/doc/tervanok/changelog.gz
 expect share/doc/tervanok/README.md
+# The README's pictures, where its links find them.
+pictures=$(grep -o '!\[[^]]*\](docs/[^)]*)' "$root/share/doc/tervanok/README.md" | sed 's/.*(\(.*\))/\1/')
+[ -n "$pictures" ] || { echo "the installed README shows no pictures"; failed=1; }
+for picture in $pictures; do
+  expect "share/doc/tervanok/$picture"
+done
+# The manual page sends the reader to the README where this prefix has it.
+zcat "$root/share/man/man1/tervanok.1.gz" | grep -q -F "$prefix/share/doc/tervanok" ||
+  { echo "the manual page names no $prefix/share/doc/tervanok"; failed=1; }
 for size in 16 22 24 32 48 64 128 256; do
   icon=share/icons/hicolor/${size}x${size}/apps/$id.png
   expect "$icon"

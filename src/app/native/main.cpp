@@ -93,8 +93,7 @@ tervanok::Exit start(const std::vector<std::string>& args) {
     return {tervanok::print_on_standard_output(tervanok::option_listing()), 0};
   }
   if (parsed.options.version) {
-    return {tervanok::print_on_standard_output(std::string("tervanok ") + TERVANOK_VERSION + "\n"),
-            0};
+    return {tervanok::print_on_standard_output(tervanok::version_text(TERVANOK_VERSION)), 0};
   }
   return tervanok::run(parsed.options);
 }

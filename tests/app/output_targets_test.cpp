@@ -207,7 +207,9 @@ class OutputTargets : public ::testing::Test {
   void TearDown() override { clear(); }
 
   void clear() {
-    if (!mounted_.empty()) std::system(("umount '" + mounted_.string() + "'").c_str());
+    if (!mounted_.empty()) {
+      EXPECT_EQ(std::system(("umount '" + mounted_.string() + "'").c_str()), 0) << mounted_;
+    }
     mounted_.clear();
     std::error_code error;
     fs::remove_all(folder_, error);
@@ -265,7 +267,7 @@ TEST_F(OutputTargets, EveryKindOfTargetEndsWholeOrUntouched) {
     return path.string();
   };
   const auto give_to_nobody = [](const fs::path& path) {
-    static_cast<void>(::chown(path.c_str(), NOBODY, NOBODY));
+    EXPECT_EQ(::chown(path.c_str(), NOBODY, NOBODY), 0) << path;
   };
   const std::string long_name(250, 'n');
   const std::vector<Case> cases = {
@@ -558,14 +560,17 @@ TEST_F(OutputTargets, AFullDiskOrAFileLimitLeavesTheOldFileOrWholeRows) {
   } else {
     for (const Option option : {Option::Screenshot, Option::Log}) {
       for (const int free_pages : {0, 1, 2, 4, 6, 8, 10, 12}) {
-        std::system(("rm -rf '" + disk.string() + "'/*").c_str());
+        for (const auto& entry : fs::directory_iterator(disk)) fs::remove_all(entry.path());
         const fs::path file = disk / "file";
         std::ofstream(file) << old;
         // Fill what is left, then give back the pages the case leaves free.
         const std::string filler = (disk / "filler").string();
-        std::system(("dd if=/dev/zero of='" + filler + "' bs=4096 2>/dev/null; truncate -s -" +
-                     std::to_string(free_pages * 4096) + " '" + filler + "'")
-                        .c_str());
+        ASSERT_EQ(
+            std::system(("dd if=/dev/zero of='" + filler + "' bs=4096 2>/dev/null; truncate -s -" +
+                         std::to_string(free_pages * 4096) + " '" + filler + "'")
+                            .c_str()),
+            0)
+            << "the filler of " << disk;
         try_case(std::to_string(free_pages) + " pages free", option, file, Launch{},
                  "No space left on device");
       }

@@ -139,7 +139,11 @@ inline void watch_private_dev() {
       char line[128];
       const int length =
           std::snprintf(line, sizeof line, "private /dev: %s was replaced\n", device.name);
-      if (length > 0) static_cast<void>(::write(2, line, std::size_t(length)));
+      for (int said = 0; said < length;) {
+        const ssize_t written = ::write(2, line + said, std::size_t(length - said));
+        if (written <= 0) break;  // the status says it all the same
+        said += int(written);
+      }
       ::_exit(PRIVATE_DEV_BROKEN);
     }
   }

@@ -294,13 +294,13 @@ OutputPlace::~OutputPlace() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-[[noreturn]] void OutputPlace::fail(int error) const {
+[[noreturn]] void OutputPlace::fail(int error, std::string_view after) const {
   std::string reason = std::strerror(error);
   if (error == ENXIO && target_.kind == OutputTarget::Kind::InPlace) {
     reason = "no program is reading from it";
   }
   throw OutputError("tervanok: cannot write " + what_ + " " + quoted_input(target_.path) + ": " +
-                    reason);
+                    reason + std::string(after));
 }
 
 // Tries now what replacing the file will need, so that a run is never wasted on a file that
@@ -365,11 +365,13 @@ void OutputPlace::replace(std::string_view content) {
   if (target_.kind == Kind::Regular && ::stat(target_.real.c_str(), &old) == 0) {
     // Made read-only since the run began: still the owner's wish.
     if (read_only(old)) give_up(EACCES);
-    // The owner's file stays the owner's, where we may give it back (as root), and keeps its
-    // mode. Its set-user-id, set-group-id and sticky bits go with its owner and group: on a
-    // file that is now another's, or of another group, they would grant what no one granted.
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-      static_cast<void>(::fchown(fd, old.st_uid, old.st_gid));
+    // The owner's file stays the owner's, where we may give it back (as root; anyone else is
+    // refused, and the new file is theirs, as an editor's would be), and keeps its mode. Its
+    // set-user-id, set-group-id and sticky bits go with its owner and group: on a file that is
+    // now another's, or of another group, they would grant what no one granted.
+    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) {
+      give_up(errno);
     }
     struct stat now {};
     if (::fstat(fd, &now) != 0) give_up(errno);
@@ -398,9 +400,12 @@ void OutputPlace::append(std::string_view content) {
   const int error = errno;
   using Kind = OutputTarget::Kind;
   if (target_.kind == Kind::New || target_.kind == Kind::Regular || regular_in_place()) {
-    // Back to the last whole piece: a reader never finds half a row.
-    static_cast<void>(::ftruncate(fd_, static_cast<off_t>(whole_)));
-    static_cast<void>(::lseek(fd_, static_cast<off_t>(whole_), SEEK_SET));
+    // Back to the last whole piece: a reader never finds half a row; where even that fails, the
+    // line says what is left.
+    if (::ftruncate(fd_, static_cast<off_t>(whole_)) != 0 ||
+        ::lseek(fd_, static_cast<off_t>(whole_), SEEK_SET) < 0) {
+      fail(error, ", and a part of a row is left at its end");
+    }
   }
   fail(error);
 }

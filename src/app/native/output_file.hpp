@@ -68,7 +68,8 @@ class OutputPlace {
   void close();
 
  private:
-  [[noreturn]] void fail(int error) const;
+  // Throws the one line for `error`, `after` at its end.
+  [[noreturn]] void fail(int error, std::string_view after = {}) const;
   void check_replaceable() const;
   bool regular_in_place() const;
 

@@ -113,9 +113,14 @@ auto named_value(std::string_view word) -> std::optional<decltype(NAMED[0].value
   return std::nullopt;
 }
 
-// As "--ui takes auto, window, terminal or none, not 'tv'".
-template <const auto& NAMED>
-std::string takes_words(const OptionValue& value) {
+// An option whose value is one of its words; else "--ui takes auto, window, terminal or none,
+// not 'tv'".
+template <const auto& NAMED, auto FIELD>
+std::string apply_named(Options& options, const OptionValue& value) {
+  if (const auto named = named_value<NAMED>(value.text)) {
+    options.*FIELD = *named;
+    return {};
+  }
   std::string words;
   for (std::size_t i = 0; i < NAMED.size(); ++i) {
     words += (i == 0 ? "" : i + 1 == NAMED.size() ? " or " : ", ") + std::string(NAMED[i].word);
@@ -210,13 +215,6 @@ std::string apply_profile(Options& options, const OptionValue& value) {
   return {};
 }
 
-std::string apply_ui(Options& options, const OptionValue& value) {
-  const auto ui = named_value<UI_CHOICES>(value.text);
-  if (!ui) return takes_words<UI_CHOICES>(value);
-  options.ui = *ui;
-  return {};
-}
-
 std::string apply_stop_after(Options& options, const OptionValue& value) {
   const auto number = positive_number(value.text);
   if (!number || *number > LAST_BATCH) {
@@ -239,14 +237,6 @@ std::string apply_pace(Options& options, const OptionValue& value) {
   return {};
 }
 
-template <bool Options::*FIELD>
-std::string apply_yes_no(Options& options, const OptionValue& value) {
-  const auto yes = named_value<YES_NO>(value.text);
-  if (!yes) return takes_words<YES_NO>(value);
-  options.*FIELD = *yes;
-  return {};
-}
-
 std::string apply_diffusion_number(Options& options, const OptionValue& value) {
   const auto number = decimal_single(value.text);
   if (!number || !(*number > 0.0f && *number <= 1.0f)) {
@@ -258,11 +248,8 @@ std::string apply_diffusion_number(Options& options, const OptionValue& value) {
 }
 
 std::string apply_chart_kind(Options& options, const OptionValue& value) {
-  const auto kind = named_value<CHART_KINDS>(value.text);
-  if (!kind) return takes_words<CHART_KINDS>(value);
-  options.chart_kind = *kind;
   options.chart_kind_given = true;
-  return {};
+  return apply_named<CHART_KINDS, &Options::chart_kind>(options, value);
 }
 
 std::string apply_nodes(Options& options, const OptionValue& value) {
@@ -272,13 +259,6 @@ std::string apply_nodes(Options& options, const OptionValue& value) {
            quoted_input(value.text);
   }
   options.chart_nodes = *nodes;
-  return {};
-}
-
-std::string apply_compare(Options& options, const OptionValue& value) {
-  const auto analytic = named_value<COMPARISONS>(value.text);
-  if (!analytic) return takes_words<COMPARISONS>(value);
-  options.compare_analytic = *analytic;
   return {};
 }
 
@@ -344,7 +324,7 @@ const std::vector<OptionSpec> OPTIONS = {
      .help = "where the run is shown (default: auto, a window when one can be\n"
              "opened, else the terminal); none: no display and no keyboard, the\n"
              "keys come only from --keys",
-     .apply = apply_ui,
+     .apply = apply_named<UI_CHOICES, &Options::ui>,
      .words = words_of<UI_CHOICES>},
     {.name = "--keys",
      .syntax = "KEYS",
@@ -414,13 +394,13 @@ const std::vector<OptionSpec> OPTIONS = {
      .help = "after the end, keep the last picture with a line saying how the\n"
              "run ended: R runs the same keys again, any other key leaves\n"
              "(default: yes; a run with --ui=none never holds)",
-     .apply = apply_yes_no<&Options::hold>,
+     .apply = apply_named<YES_NO, &Options::hold>,
      .words = words_of<YES_NO>},
     {.name = "--status",
      .syntax = "yes|no",
      .help = "a status line beside the screen: the node of the sweep, then\n"
              "the batch, the steps and the time they stand for (default: yes)",
-     .apply = apply_yes_no<&Options::status>,
+     .apply = apply_named<YES_NO, &Options::status>,
      .words = words_of<YES_NO>},
     {.name = "--diffusion-number",
      .syntax = "K",
@@ -454,7 +434,7 @@ const std::vector<OptionSpec> OPTIONS = {
              "the same faces and the same initial profile (its Fourier series,\n"
              "the profile taken as straight between the nodes): dashed on the\n"
              "chart beside each trace, and in the log of --compare-log",
-     .apply = apply_compare,
+     .apply = apply_named<COMPARISONS, &Options::compare_analytic>,
      .words = words_of<COMPARISONS>},
     {.name = "--compare-log",
      .syntax = "FILE",

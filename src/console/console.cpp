@@ -116,7 +116,27 @@ void Console::type_ahead(const KeyRecord& keys) {
   }
 }
 
-Key Console::poll_key_in_full() {
+std::uint64_t Console::quiet_polls() const {
+  if (options_.pace != 0 || input_interval_ == Clock::duration::zero() || !keys_.empty()) {
+    return 0;
+  }
+  const std::uint64_t to_clock_read =
+      (POLLS_PER_CLOCK_READ - (polls_ + 1) % POLLS_PER_CLOCK_READ) % POLLS_PER_CLOCK_READ;
+  return std::min(to_clock_read, held_.polls_until_due(polls_));
+}
+
+int Console::poll_before_steps(int most) {
+  // Nearly every poll of an unpaced batch has nothing to do; taken together, they cost one
+  // question here rather than a call a step.
+  const std::uint64_t quiet = std::min(quiet_polls(), static_cast<std::uint64_t>(most));
+  if (quiet > 0) {
+    polls_ += quiet;
+    return static_cast<int>(quiet);
+  }
+  return poll_key().empty() ? 1 : 0;
+}
+
+Key Console::poll_key() {
   // The one throttle of the batches' input and drawing: a look at the clock now and then, and
   // the front end asked only as often as it says is worth it.
   const bool paced = options_.pace != 0;

@@ -1,7 +1,6 @@
 // The console services that the program calls: text, keyboard, bell, graphics and its ends.
 #pragma once
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -58,29 +57,12 @@ class Console {
   // Keyboard and bell.
   // Never waits: the oldest key waiting, or the empty key. Ends the run as wait_key does when the
   // front end reports the display closed or gone or a signal.
-  Key poll_key() {
-    // The batches poll before every step, and nearly every poll of an unpaced run has nothing to
-    // do: no look at the clock or the front end due, no key waiting or due. That poll costs a
-    // few compares here rather than a call.
-    if (options_.pace == 0 && (polls_ + 1) % POLLS_PER_CLOCK_READ != 0 &&
-        input_interval_ != Clock::duration::zero() && keys_.empty() && !held_.due(polls_)) {
-      ++polls_;
-      return Key{};
-    }
-    return poll_key_in_full();
-  }
-  // How many of the coming polls are certain to take the path above, giving the empty key and
-  // nothing else, so that a caller may take them at once with skip_quiet_polls.
-  std::uint64_t quiet_polls() const {
-    if (options_.pace != 0 || input_interval_ == Clock::duration::zero() || !keys_.empty()) {
-      return 0;
-    }
-    const std::uint64_t to_clock_read =
-        (POLLS_PER_CLOCK_READ - (polls_ + 1) % POLLS_PER_CLOCK_READ) % POLLS_PER_CLOCK_READ;
-    return std::min(to_clock_read, held_.polls_until_due(polls_));
-  }
-  // Counts as made as many polls as quiet_polls said, no more.
-  void skip_quiet_polls(std::uint64_t count) { polls_ += count; }
+  Key poll_key();
+  // The polls of the coming steps of a batch, one before each of at most `most` steps (most >= 1):
+  // at once every coming poll that is certain to give the empty key and do nothing else (no look
+  // at the clock or the front end due, no pace, no key waiting or due), or else one poll as
+  // poll_key makes it. Returns how many steps may follow: none when that poll took a key.
+  int poll_before_steps(int most);
   // Waits, asleep, for the next key. Ends the run when no key can ever come, or when the front
   // end reports that the display has closed or gone or that a signal asks the program to end.
   Key wait_key();
@@ -112,7 +94,8 @@ class Console {
   // The clock is read only every so many polls: a poll must cost next to nothing.
   static constexpr std::uint64_t POLLS_PER_CLOCK_READ = 64;
 
-  Key poll_key_in_full();
+  // How many of the coming polls are certain to give the empty key and do nothing else.
+  std::uint64_t quiet_polls() const;
   void require_graphics(CodeLocation where);
   void take_now_and_then(Clock::time_point now);
   void pace_poll();

@@ -35,10 +35,6 @@ class HeldKeys {
   void hold(std::uint64_t polls, Key key);
   // Moves every key whose place `polls_made` has reached into the queue.
   void release(std::uint64_t polls_made, KeyQueue& keys);
-  // Whether release would move a key.
-  bool due(std::uint64_t polls_made) const {
-    return !held_.empty() && held_.front().polls <= polls_made;
-  }
   // How many polls from polls_made on come before the first at which a key is due.
   std::uint64_t polls_until_due(std::uint64_t polls_made) const {
     if (held_.empty()) return UINT64_MAX;

@@ -1,7 +1,6 @@
 // The main sequence of a run and its endless loop of batches.
 #include "driver/run.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -17,23 +16,17 @@ namespace {
 constexpr CodeLocation AT_BATCH_LENGTH{0x1A07, 0x03B2};
 constexpr CodeLocation AT_STEP_COUNT{0x1A07, 0x03F4};
 
-// step_index + 1, which cannot pass 16 bits with the program's constants; a prepared state that
-// would is reported, as the console does, rather than wrapped into an endless loop.
-std::int16_t next_step_index(Console& console, std::int16_t index) {
-  if (index == std::numeric_limits<std::int16_t>::max()) {
+// Counts steps that have been taken into step_index, as the program counts them, one at a time:
+// the count cannot pass 16 bits with the program's constants, and a prepared state that would is
+// reported, as the console does, with the counter at its last value, rather than wrapped into an
+// endless loop.
+void count_steps(Console& console, RunState& state, int steps) {
+  const int index = state.step_index + steps;
+  if (index > std::numeric_limits<std::int16_t>::max()) {
+    state.step_index = std::numeric_limits<std::int16_t>::max();
     console.fatal_error(FatalError::Overflow, AT_STEP_COUNT);
   }
-  return static_cast<std::int16_t>(index + 1);
-}
-
-// How many of the batch's coming steps, from step_index on, may be taken with no poll between:
-// their polls are quiet, and none of them is the step at the counter's last value.
-int quiet_steps(const Console& console, const RunState& state) {
-  const int left_in_batch = state.batch_steps - state.step_index + 1;
-  const int before_the_last_index = std::numeric_limits<std::int16_t>::max() - state.step_index;
-  const std::uint64_t quiet = console.quiet_polls();
-  const int most = std::min(left_in_batch, before_the_last_index);
-  return quiet < static_cast<std::uint64_t>(most) ? static_cast<int>(quiet) : most;
+  state.step_index = static_cast<std::int16_t>(index);
 }
 
 }  // namespace
@@ -68,20 +61,12 @@ void run_batches(Console& console, RunState& state, RunObserver& observer) {
     Stepper stepper(state);
     state.step_index = 1;
     while (state.step_index <= state.batch_steps) {
-      // The polls certain to find nothing are taken at once with their steps, as far as the step
-      // before the counter's last value, whose next one goes the way that reports it.
-      const int quiet = quiet_steps(console, state);
-      if (quiet > 0) {
-        console.skip_quiet_polls(static_cast<std::uint64_t>(quiet));
-        stepper.advance(state, quiet);
-        steps_run += quiet;
-        state.step_index = static_cast<std::int16_t>(state.step_index + quiet);
-        continue;
-      }
-      if (!console.poll_key().empty()) console.end_program();
-      stepper.advance(state);
-      ++steps_run;
-      state.step_index = next_step_index(console, state.step_index);
+      // A poll before every step: the console makes them, and says how many steps may follow.
+      const int steps = console.poll_before_steps(state.batch_steps - state.step_index + 1);
+      if (steps == 0) console.end_program();
+      stepper.advance(state, steps);
+      steps_run += steps;
+      count_steps(console, state, steps);
     }
     trace_profile(console, state);
     draw_walls(console, state);

@@ -370,58 +370,54 @@ TEST(InputThrottle, KeysWithAPlaceComeAtItEvenWhenTheFrontEndIsSeldomAsked) {
   EXPECT_EQ(frontend.asked, 1);
 }
 
-TEST(InputThrottle, QuietPollsAreThoseThatWouldFindNothing) {
-  // One console polled poll by poll, one that skips every poll it is told is quiet: the same keys
-  // at the same places, the front end asked as often. Places beside the clock's looks and at the
-  // first poll after a skip.
+TEST(InputThrottle, ThePollsBeforeStepsAreThoseThatPollKeyMakes) {
+  // One console polled poll by poll, one asked how many steps may follow its polls: the same keys
+  // at the same places, the front end asked as often, and nearly every poll made at once. Places
+  // beside the clock's looks and at the first poll after a run of quiet ones.
   const KeyRecord typed{{Key::character('a'), 0},   {Key::character('b'), 62},
                         {Key::character('c'), 63},  {Key::character('d'), 64},
                         {Key::character('e'), 64},  {Key::character('f'), 200},
                         {Key::character('g'), 1000}};
-  constexpr std::uint64_t POLLS = 1300;
+  constexpr int POLLS = 1300;
   ReportingFrontend one_by_one_frontend;
   one_by_one_frontend.interval = std::chrono::hours(1);
   one_by_one_frontend.key_waiting = Key::character('k');
-  ReportingFrontend skipping_frontend = one_by_one_frontend;
+  ReportingFrontend batched_frontend = one_by_one_frontend;
   Console one_by_one(one_by_one_frontend);
-  Console skipping(skipping_frontend);
+  Console batched(batched_frontend);
   one_by_one.type_ahead(typed);
-  skipping.type_ahead(typed);
-  for (std::uint64_t poll = 0; poll < POLLS; ++poll) one_by_one.poll_key();
-  std::uint64_t skipped = 0;
-  for (std::uint64_t poll = 0; poll < POLLS;) {
-    const std::uint64_t quiet = std::min(skipping.quiet_polls(), POLLS - poll);
-    if (quiet > 0) {
-      skipping.skip_quiet_polls(quiet);
-      skipped += quiet;
-      poll += quiet;
-    } else {
-      skipping.poll_key();
-      ++poll;
-    }
+  batched.type_ahead(typed);
+  for (int poll = 0; poll < POLLS; ++poll) one_by_one.poll_key();
+  int questions = 0;
+  for (int poll = 0; poll < POLLS; ++questions) {
+    const int steps = batched.poll_before_steps(POLLS - poll);
+    ASSERT_LE(steps, POLLS - poll);
+    poll += steps == 0 ? 1 : steps;
   }
-  EXPECT_EQ(skipping.keys_taken(), one_by_one.keys_taken());
-  EXPECT_EQ(skipping_frontend.asked, one_by_one_frontend.asked);
-  EXPECT_GT(skipped, POLLS * 9 / 10);
+  EXPECT_EQ(batched.keys_taken(), one_by_one.keys_taken());
+  EXPECT_EQ(batched_frontend.asked, one_by_one_frontend.asked);
+  EXPECT_LT(questions, POLLS / 10);
 
-  // No poll is quiet with a pace, with a front end asked at every poll, or with a key waiting.
+  // With a pace, with a front end asked at every poll, or with a key waiting, every poll is made
+  // as poll_key makes it, one a question.
   struct Case {
     const char* name;
     int pace;
     Clock::duration interval;
     bool key_waiting;
+    int steps;
   };
-  const Case none_quiet[] = {
-      {"a pace", 1000, std::chrono::hours(1), false},
-      {"asked at every poll", 0, Clock::duration::zero(), false},
-      {"a key waiting", 0, std::chrono::hours(1), true},
+  const Case one_poll[] = {
+      {"a pace", 1000, std::chrono::hours(1), false, 1},
+      {"asked at every poll", 0, Clock::duration::zero(), false, 1},
+      {"a key waiting", 0, std::chrono::hours(1), true, 0},
   };
-  for (const Case& c : none_quiet) {
+  for (const Case& c : one_poll) {
     ReportingFrontend frontend;
     frontend.interval = c.interval;
     Console console(frontend, ConsoleOptions{c.pace, {}});
     if (c.key_waiting) console.press_key(Key::character('w'));
-    EXPECT_EQ(console.quiet_polls(), 0U) << c.name;
+    EXPECT_EQ(console.poll_before_steps(1000), c.steps) << c.name;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "console/pc_keys.hpp"
@@ -73,23 +74,58 @@ Named tilde_key(int number) {
   return std::nullopt;
 }
 
-Named arrow_key(unsigned char final_byte) {
-  switch (final_byte) {
-    case 'A':
-    case 'a':
-      return PcKey::Up;
-    case 'B':
-    case 'b':
-      return PcKey::Down;
-    case 'C':
-    case 'c':
-      return PcKey::Right;
-    case 'D':
-    case 'd':
-      return PcKey::Left;
-    default:
-      return std::nullopt;
+// What a final byte adds to the modifiers of its sequence's parameter.
+enum class Adds : std::uint8_t { Nothing, Shift, Ctrl, CtrlShift, NotSent };
+
+// The final bytes that name a key, after Esc [ and after Esc O. rxvt says some modifiers by the
+// final byte: a lower-case arrow is Shift after Esc [ and Ctrl after Esc O, and its editing and
+// function keys end in $ for Shift, ^ for Ctrl and @ for both in place of ~.
+struct FinalByte {
+  unsigned char byte;
+  Named key;  // none: the key that the sequence's number names, as in Esc [ n ~
+  Adds after_csi;
+  Adds after_ss3;  // NotSent: no terminal ends Esc O so
+};
+
+constexpr FinalByte FINAL_BYTES[] = {
+    {'A', PcKey::Up, Adds::Nothing, Adds::Nothing},
+    {'B', PcKey::Down, Adds::Nothing, Adds::Nothing},
+    {'C', PcKey::Right, Adds::Nothing, Adds::Nothing},
+    {'D', PcKey::Left, Adds::Nothing, Adds::Nothing},
+    {'a', PcKey::Up, Adds::Shift, Adds::Ctrl},
+    {'b', PcKey::Down, Adds::Shift, Adds::Ctrl},
+    {'c', PcKey::Right, Adds::Shift, Adds::Ctrl},
+    {'d', PcKey::Left, Adds::Shift, Adds::Ctrl},
+    {'H', PcKey::Home, Adds::Nothing, Adds::Nothing},
+    {'F', PcKey::End, Adds::Nothing, Adds::Nothing},
+    {'P', PcKey::F1, Adds::Nothing, Adds::Nothing},
+    {'Q', PcKey::F2, Adds::Nothing, Adds::Nothing},
+    {'R', PcKey::F3, Adds::Nothing, Adds::Nothing},
+    {'S', PcKey::F4, Adds::Nothing, Adds::Nothing},
+    {'Z', PcKey::Tab, Adds::Shift, Adds::NotSent},  // Shift+Tab
+    {'~', std::nullopt, Adds::Nothing, Adds::NotSent},
+    {'$', std::nullopt, Adds::Shift, Adds::NotSent},
+    {'^', std::nullopt, Adds::Ctrl, Adds::NotSent},
+    {'@', std::nullopt, Adds::CtrlShift, Adds::NotSent},
+};
+
+// The key of a sequence that ends in `byte` after its introducer, with the modifiers of its
+// parameter, and the number that names its key where the final byte does not; unknown where no
+// key ends so.
+Key final_byte_key(unsigned char byte, bool after_csi, Modifiers mods, int number) {
+  const FinalByte* found = nullptr;
+  for (const FinalByte& final_byte : FINAL_BYTES) {
+    if (final_byte.byte == byte) {
+      found = &final_byte;
+      break;
+    }
   }
+  if (found == nullptr) return UNKNOWN;
+  const Adds adds = after_csi ? found->after_csi : found->after_ss3;
+  if (adds == Adds::NotSent) return UNKNOWN;
+  mods.shift = mods.shift || adds == Adds::Shift || adds == Adds::CtrlShift;
+  mods.ctrl = mods.ctrl || adds == Adds::Ctrl || adds == Adds::CtrlShift;
+  return named_key(found->key ? found->key : tilde_key(number), mods);
 }
 
 // Esc and then a character: the terminal's way of saying Alt and that key.
@@ -285,45 +321,7 @@ class SequenceParser {
     const std::vector<int> n = numbers(parameters);
     Modifiers mods = from_parameter(n.size() >= 2 ? n[1] : -1);
     mods.alt = mods.alt || alt;
-    switch (f) {
-      case 'A':
-      case 'B':
-      case 'C':
-      case 'D':
-        return named_key(arrow_key(f), mods);
-      case 'a':
-      case 'b':
-      case 'c':
-      case 'd':  // rxvt: shift and an arrow
-        mods.shift = true;
-        return named_key(arrow_key(f), mods);
-      case 'H':
-        return named_key(PcKey::Home, mods);
-      case 'F':
-        return named_key(PcKey::End, mods);
-      case 'P':
-      case 'Q':
-      case 'R':
-      case 'S':
-        return named_key(pc_function_key(f - 'P' + 1), mods);
-      case 'Z':  // Shift+Tab
-        mods.shift = true;
-        return named_key(PcKey::Tab, mods);
-      case '~':
-        return named_key(tilde_key(n[0]), mods);
-      // rxvt puts its modifiers in the final byte.
-      case '$':
-        mods.shift = true;
-        return named_key(tilde_key(n[0]), mods);
-      case '^':
-        mods.ctrl = true;
-        return named_key(tilde_key(n[0]), mods);
-      case '@':
-        mods.ctrl = mods.shift = true;
-        return named_key(tilde_key(n[0]), mods);
-      default:
-        return UNKNOWN;
-    }
+    return final_byte_key(f, true, mods, n[0]);
   }
 
   // Single shift 3: Esc O and one byte, with a modifier in between on some terminals.
@@ -342,34 +340,9 @@ class SequenceParser {
     constexpr std::string_view KEYPAD = "*+,-./0123456789";
     if (f >= 'j' && f <= 'y')
       return complete(length, Key::character(static_cast<unsigned char>(KEYPAD[f - 'j'])));
-    switch (f) {
-      case 'A':
-      case 'B':
-      case 'C':
-      case 'D':
-        return complete(length, named_key(arrow_key(f), mods));
-      case 'a':
-      case 'b':
-      case 'c':
-      case 'd':  // rxvt: ctrl and an arrow
-        mods.ctrl = true;
-        return complete(length, named_key(arrow_key(f), mods));
-      case 'H':
-        return complete(length, named_key(PcKey::Home, mods));
-      case 'F':
-        return complete(length, named_key(PcKey::End, mods));
-      case 'P':
-      case 'Q':
-      case 'R':
-      case 'S':
-        return complete(length, named_key(pc_function_key(f - 'P' + 1), mods));
-      case 'M':
-        return complete(length, Key::character('\r'));
-      case 'X':
-        return complete(length, Key::character('='));
-      default:
-        return complete(length, UNKNOWN);
-    }
+    if (f == 'M') return complete(length, Key::character('\r'));
+    if (f == 'X') return complete(length, Key::character('='));
+    return complete(length, final_byte_key(f, false, mods, -1));
   }
 
   TerminalReplies& replies_;

@@ -1,6 +1,6 @@
 # Makes the manual page: help2man reads --help and --version and adds tervanok.h2m around them;
 # the exit statuses that --help lists under "Exit status:" become a section of their own, as a
-# manual page has them. Then a copy compressed for installation, without a time stamp.
+# manual page has them.
 # Called as: cmake -DHELP2MAN=... -DPROGRAM=... -DINCLUDE=... -DOUTPUT=... -DDATE_EPOCH=... -P
 set(ENV{SOURCE_DATE_EPOCH} ${DATE_EPOCH})
 execute_process(
@@ -29,7 +29,3 @@ string(REGEX REPLACE "((\n\\.TP\n[a-z][^\n]*\n[^\n]*)+)" "\n.RS\n.PD 0\\1\n.PD\n
 string(REGEX REPLACE "\n\\.TP\n([a-z][^\n]*)\n" "\n.TP 12\n.B \\1\n" options "${options}")
 set(page "${before}${options}${after}")
 file(WRITE ${OUTPUT} "${page}")
-execute_process(COMMAND gzip -9 -n -c ${OUTPUT} OUTPUT_FILE ${OUTPUT}.gz RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "gzip could not compress the manual page")
-endif()

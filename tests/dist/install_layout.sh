@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Installs a build into a staging folder, as a package build does, under the prefix it was
-# configured for, and finds every file where a Debian desktop looks for it, each accepted by its
-# own validator, and the documentation where the manual page says it is.
+# Installs a build into a staging folder under /usr, as a package build does whatever prefix the
+# build was configured for, and finds every file where a Debian desktop looks for it, each
+# accepted by its own validator, and the documentation where the manual page says it is.
 # Usage: install_layout.sh BUILD_FOLDER
 set -euo pipefail
 build=$1
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
-DESTDIR=$stage cmake --install "$build" >/dev/null
+prefix=/usr
+DESTDIR=$stage cmake --install "$build" --prefix $prefix >/dev/null
 root=$stage$prefix
 id=org.tervanok.tervanok
 

@@ -222,6 +222,7 @@ function nativeRunOf(name, args) {
 
 // The editor's columns: where on the page node n (from 1) at digit d lies.
 async function editorPlace(page) {
+  await page.locator("#profile").scrollIntoViewIfNeeded();
   const box = await page.locator("#profile").boundingBox();
   return (node, digit) => ({
     x: box.x + (node - 0.5) * (box.width / 100),
@@ -468,4 +469,187 @@ test("a held picture runs again with R, and the link to the run replays it", asy
   assert.ok((await saved(replay, "#save-log")).equals(log), "the profile log, byte for byte");
   assert.deepEqual(await canvasPicture(replay), picture, "the screen");
   await replay.close();
+});
+
+test("R after a run at full speed runs again at full speed, and the link carries the speed", async () => {
+  // 20 batches, 5041 steps: two minutes at the old PC's speed, a moment at full speed.
+  const keys = "f9i" + "0".repeat(100);
+  const page = await openPage(`?keys=${keys}&stop-after=20`);
+  await untilState(page, "running");
+  await page.selectOption("#speed", "0");
+  await untilState(page, "ended");
+  const endLine = await runStatus(page);
+  await page.click("#link");
+  const link = new URL(await page.inputValue("#link-url"));
+  assert.equal(link.searchParams.get("pace"), "max", link.href);
+  await page.waitForTimeout(700);
+  await page.keyboard.press("r");
+  await page.waitForFunction(() => document.body.dataset.runsAgain === "1");
+  // At 40 steps a second this would take the test's whole time.
+  await page.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 30000 });
+  assert.equal(await runStatus(page), endLine);
+  assert.equal(await page.inputValue("#speed"), "0", "the control still says as fast as it goes");
+  await page.close();
+
+  const replay = await openPage(link.search);
+  assert.equal(await replay.inputValue("#speed"), "0", "the link's speed");
+  await replay.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 30000 });
+  assert.equal(await runStatus(replay), endLine);
+  await replay.close();
+});
+
+test("the set-up panel starts a run as --faces and --profile do; its link names them, and Start again starts clean", async () => {
+  const page = await openPage();
+  await untilState(page, "running");
+  await page.selectOption("#left-face", "F5");
+  await page.selectOption("#right-face", "I");
+  await page.click("button[data-preset=sine]");
+  await page.click("#type-profile");
+  await page.fill("#diffusion-number", "0.7");
+  assert.match(await page.textContent("#diffusion-note"), /^Not the original program, and unstable/);
+  await page.fill("#diffusion-number", "0.3");
+  assert.match(await page.textContent("#diffusion-note"), /^Not the original program/);
+  await Promise.all([page.waitForEvent("load"), page.click("#start-setup")]);
+  const asked = new URL(page.url()).searchParams;
+  assert.deepEqual([asked.get("faces"), asked.get("profile"), asked.get("diffusion-number")], ["F5,I", "sine", "0.3"]);
+  assert.match(await page.textContent("#changed"), /K = 0\.3: Not the original program/);
+  // The editor shows the profile the address gives.
+  await page.waitForFunction(() => document.body.dataset.sweep === "after");
+  await page.keyboard.press("q");
+  await untilState(page, "ended");
+  // The stop key, where it came, is the page's own; the rest is the options'.
+  const keyLog = await saved(page, "#save-keys");
+  const stop = keyLog.toString().split("\n")[1];
+  const native = nativeRunOf("setup", ["--faces=F5,I", "--profile=sine", "--diffusion-number=0.3", `--keys=${stop}`]);
+  assert.ok(keyLog.equals(native.keys), "the keys that reached it");
+  assert.ok((await saved(page, "#save-log")).equals(native.log), "the profile log, byte for byte");
+
+  await page.click("#link");
+  const link = new URL(await page.inputValue("#link-url"));
+  assert.deepEqual([link.searchParams.get("faces"), link.searchParams.get("profile")], ["F5,I", "sine"]);
+  assert.equal(link.searchParams.get("diffusion-number"), "0.3");
+  assert.match(link.searchParams.get("keys"), /^\\\{\d+\}q$/, "the keys beside the set-up: the stop key alone");
+  await page.close();
+
+  const replay = await openPage(link.search);
+  await untilState(replay, "ended");
+  assert.ok((await saved(replay, "#save-keys")).equals(native.keys), "the link's run: the same keys");
+  assert.ok((await saved(replay, "#save-log")).equals(native.log), "the link's run: the same log");
+  const sine = "0x1,1x4,2x4,3x3,4x4,5x5,6x4,7x6,8x8,9x22,8x8,7x6,6x4,5x5,4x4,3x3,2x4,1x4,0x1"
+    .split(",").map((run) => run[0].repeat(Number(run.slice(2)))).join("");
+  assert.equal(await replay.evaluate(() => document.body.dataset.profile), sine, "the editor shows the link's profile");
+
+  // Start again: the program with no keys and no options, the set-up only offered.
+  await Promise.all([replay.waitForEvent("load"), replay.click("#again")]);
+  await untilState(replay, "running");
+  assert.deepEqual([...new URL(replay.url()).searchParams.keys()], ["offer"]);
+  assert.ok(await replay.isVisible("#offer"));
+  assert.deepEqual([await replay.inputValue("#left-face"), await replay.inputValue("#right-face"),
+    await replay.inputValue("#diffusion-number")], ["F5", "I", "0.3"]);
+  for (const key of ["i", "i"]) await replay.keyboard.press(key);
+  await replay.waitForFunction(() => document.body.dataset.sweepNode === "1");
+  await replay.close();
+});
+
+test("each layout shows the screen, every key of the keypad and the status line without scrolling", async () => {
+  const keys = "f9i" + "0".repeat(100);
+  const inView = (box, width, height) =>
+    box !== null && box.x >= 0 && box.y >= 0 && box.x + box.width <= width + 0.5 && box.y + box.height <= height + 0.5;
+  for (const [width, height] of [[360, 640], [390, 844], [844, 390]]) {
+    const name = `${width} x ${height}`;
+    // At the held picture, where the keypad has its R too.
+    const page = await openPhone(width, height, `?keys=${keys}&stop-after=3&pace=max`);
+    await untilState(page, "ended");
+    const screen = await page.locator("#screen").boundingBox();
+    assert.ok(inView(screen, width, height), `${name}: the screen`);
+    await screenFits(page, name);
+    assert.ok(inView(await page.locator("#run-status").boundingBox(), width, height), `${name}: the status line`);
+    assert.match(await runStatus(page), /^Stopped by a key after batch 3/);
+    const buttons = page.locator("#keypad button");
+    assert.equal(await buttons.count(), 14);
+    for (let i = 0; i < 14; ++i) {
+      const button = buttons.nth(i);
+      assert.ok(inView(await button.boundingBox(), width, height), `${name}: the key ${await button.textContent()}`);
+    }
+    if (width > height) {
+      const pad = await page.locator("#keypad").boundingBox();
+      assert.ok(pad.x >= screen.x + screen.width, `${name}: the keypad beside the screen`);
+    }
+    await keepShot(page, `layout-${width}x${height}`);
+    await page.context().close();
+  }
+  // A projector: the screen as large as the lines and controls under it leave, and they are at
+  // least 2.5 % of the height, to be read from the back of the room.
+  for (const [width, height] of [[1024, 768], [1920, 1080]]) {
+    const name = `${width} x ${height}`;
+    const context = await browser.newContext({ viewport: { width, height } });
+    const page = await context.newPage();
+    await page.goto(`${origin}/index.html?keys=${keys}&stop-after=3&pace=max`);
+    await untilState(page, "ended");
+    const screen = await page.locator("#screen").boundingBox();
+    assert.ok(inView(screen, width, height), `${name}: the screen`);
+    const controls = await page.locator(".controls").boundingBox();
+    assert.ok(inView(controls, width, height), `${name}: the controls`);
+    assert.ok(screen.height >= 0.6 * height || screen.width >= 0.9 * width, `${name}: a screen of ${screen.width} x ${screen.height}`);
+    const sizes = await page.evaluate(() => [...document.querySelectorAll("#run-status, #status, .controls button, .controls select")]
+      .map((element) => [element.id || element.textContent, parseFloat(getComputedStyle(element).fontSize)]));
+    for (const [what, size] of sizes) assert.ok(size >= 0.025 * height, `${name}: ${what} at ${size} px`);
+    await context.close();
+  }
+});
+
+test("keys go to the program while its screen has the focus; Tab moves between the controls when it has not", async () => {
+  const page = await openPage();
+  await untilState(page, "running");
+  // The screen has the focus from the start: Tab is a key of the program's, a bell at its question.
+  await page.keyboard.press("Tab");
+  await page.waitForFunction(() => document.body.dataset.bells === "1");
+  await page.focus("#speed");
+  await page.keyboard.press("Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "pause");
+  const ring = await page.evaluate(() => {
+    const style = getComputedStyle(document.activeElement);
+    return [style.outlineStyle, parseFloat(style.outlineWidth)];
+  });
+  assert.notEqual(ring[0], "none", "a focus ring");
+  assert.ok(ring[1] >= 2, `a ring ${ring[1]} px wide`);
+  await page.keyboard.press("Shift+Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "speed");
+  // Worked from the keyboard, a button keeps the focus, and no key reaches the program.
+  await page.focus("#show-keypad");
+  await page.keyboard.press("Enter");
+  assert.ok(await page.isVisible("#keypad"));
+  assert.equal(await page.evaluate(() => document.activeElement.id), "show-keypad");
+  await page.keyboard.press("x");
+  await page.waitForTimeout(200);
+  assert.equal(await page.evaluate(() => document.body.dataset.bells), "1", "no key for the program");
+  await page.click("#screen");
+  await page.keyboard.press("x");
+  await page.waitForFunction(() => document.body.dataset.bells === "2");
+
+  // Every control says what it does, in its text or its label.
+  const unnamed = await page.evaluate(() => [...document.querySelectorAll("button, select, input, canvas")]
+    .filter((control) => {
+      const labelled = control.getAttribute("aria-labelledby");
+      const names = [control.getAttribute("aria-label"), control.labels?.[0]?.textContent,
+        labelled && document.getElementById(labelled)?.textContent,
+        control instanceof HTMLButtonElement ? control.textContent : ""];
+      return !names.some((name) => name && name.trim() !== "");
+    }).map((control) => control.outerHTML));
+  assert.deepEqual(unnamed, []);
+  await page.close();
+});
+
+test("the screen is saved at the scales of --screenshot-scale", async () => {
+  const keys = "f9f3" + "0918273645".repeat(10);
+  const page = await openPage(`?keys=${keys}&stop-after=4`);
+  await untilState(page, "ended");
+  for (const scale of ["2", "3"]) {
+    const screenshot = path.join(scratch, `scaled-${scale}.png`);
+    execFileSync(BINARY, ["--ui=none", `--keys=${keys}`, "--stop-after=4", `--screenshot=${screenshot}`,
+      `--screenshot-scale=${scale}`]);
+    await page.selectOption("#screen-scale", scale);
+    assert.deepEqual(decodePng(await saved(page, "#save-screen")), decodePng(readFileSync(screenshot)), `scale ${scale}`);
+  }
+  await page.close();
 });

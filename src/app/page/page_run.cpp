@@ -13,6 +13,7 @@
 #include "app/exit_status.hpp"
 #include "app/key_script.hpp"
 #include "app/options.hpp"
+#include "app/page/page_setup.hpp"
 #include "app/profile_log.hpp"
 #include "app/profile_spec.hpp"
 #include "app/run_path.hpp"
@@ -55,6 +56,17 @@ EM_JS(void, page_keys, (const char* text), { Module["page"].keys(UTF8ToString(te
 // The keys so far, as a link's keys=.
 EM_JS(void, page_link_keys, (const char* text), { Module["page"].linkKeys(UTF8ToString(text)); });
 
+// The profile of the address, which the page's editor shows, as its 100 digits.
+EM_JS(void, page_given_profile, (const char* digits),
+      { Module["page"].givenProfile(UTF8ToString(digits)); });
+
+// What a link gives as options beside its keys: the answers of --faces, and a profile typed whole
+// into the sweep (by --profile or the editor).
+struct LinkSetup {
+  std::size_t face_keys = 0;
+  bool whole_profile = false;
+};
+
 std::string preset_lines() {
   std::string lines;
   for (const ProfilePreset& preset : PROFILE_PRESETS) {
@@ -72,7 +84,7 @@ void tell_end(const RunEnd& end) {
 // What the page watches of a run: its log, its link and its profile editor.
 class PageWatcher final : public RunWatcher {
  public:
-  explicit PageWatcher(RunRecord& record) : record_(record) {}
+  PageWatcher(RunRecord& record, const LinkSetup& link) : record_(record), link_(link) {}
 
   void traced(int batch, long steps, const RunState& state) override {
     record_trace(record_, batch, steps, state);
@@ -81,6 +93,7 @@ class PageWatcher final : public RunWatcher {
   std::vector<Key> sweep_digits() override {
     std::vector<Key> digits;
     if (page_sweep_profile() != 100) return digits;
+    link_.whole_profile = true;
     for (int node = 1; node <= 100; ++node) {
       const int digit = page_sweep_digit(node);
       digits.push_back(
@@ -90,9 +103,11 @@ class PageWatcher final : public RunWatcher {
   }
   void sweep_waits(int node) override { page_sweep_node(node); }
   void keys_so_far(const KeyRecord& keys) override {
-    // The keys so far as the one line of a link's keys= (the key log's lines joined: their ends
-    // are no keys, and every key that is one is written as an escape).
-    std::string line = key_script_text(keys);
+    // The keys so far beside the link's set-up, as the one line of its keys= (the key log's
+    // lines joined: their ends are no keys, and every key that is one is written as an escape).
+    // The profile is in the keys once the entered profile is traced.
+    std::string line = key_script_text(
+        keys_beside_setup(keys, link_.face_keys, link_.whole_profile && !record_.traces.empty()));
     line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
     page_link_keys(line.c_str());
   }
@@ -101,6 +116,7 @@ class PageWatcher final : public RunWatcher {
 
  private:
   RunRecord& record_;
+  LinkSetup link_;
 };
 
 int run_page(Frontend& frontend, const std::vector<std::string>& args) {
@@ -114,7 +130,15 @@ int run_page(Frontend& frontend, const std::vector<std::string>& args) {
   // the record is the page's from here on, and lives as long as the page.
   RunRecord& record = *new RunRecord;
   page_record(&record);
-  PageWatcher watcher(record);
+  LinkSetup link;
+  link.face_keys = parsed.options.faces.size();
+  if (!parsed.options.profile.empty()) {
+    link.whole_profile = true;
+    std::string digits;
+    for (const Key key : parsed.options.profile) digits += static_cast<char>(key.code());
+    page_given_profile(digits.c_str());
+  }
+  PageWatcher watcher(record, link);
   RunSetup setup;
   setup.watched = true;
   const RunEnd end = run_on_frontend(frontend, parsed.options, setup, watcher);

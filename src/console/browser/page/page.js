@@ -5,10 +5,15 @@
 //   index.html?keys=f9i0000...&stop-after=3&pace=200
 // keys as --keys (its escapes included; write "+" and spaces percent-encoded), faces, profile,
 // stop-after, pace and diffusion-number (a lesson's departure from the original) as the options
-// of those names. Any other parameter is ignored.
+// of those names. offer= holds a set-up (as faces=...&profile=...) that the set-up panel shows
+// without giving it to the program: "Start again" after a link starts clean with it. Any other
+// parameter is ignored.
 import createTervanok from "./tervanok.js";
 import { keyFromEvent } from "./keys.js";
 import { createProfileEditor } from "./profile_editor.js";
+import {
+  FACE_CHOICES, ORIGINAL_DIFFUSION, diffusionSaid, facesOf, facesText, paceText, setupOf, setupQuery,
+} from "./setup.js";
 
 const canvas = document.getElementById("screen");
 const frame = document.getElementById("frame");
@@ -30,6 +35,16 @@ const speed = document.getElementById("speed");
 const pause = document.getElementById("pause");
 const linkButton = document.getElementById("link");
 const linkUrl = document.getElementById("link-url");
+const leftFace = document.getElementById("left-face");
+const rightFace = document.getElementById("right-face");
+const profileSpec = document.getElementById("profile-spec");
+const showSpec = document.getElementById("show-spec");
+const diffusion = document.getElementById("diffusion-number");
+const diffusionNote = document.getElementById("diffusion-note");
+const startSetup = document.getElementById("start-setup");
+const offerNote = document.getElementById("offer");
+const changedNote = document.getElementById("changed");
+const screenScale = document.getElementById("screen-scale");
 
 const QUERY_OPTIONS = ["keys", "faces", "profile", "stop-after", "pace", "diffusion-number"];
 
@@ -58,6 +73,10 @@ let paused = false;
 // Once the editor has typed into the sweep it has nothing more to give it.
 let typed = false;
 let sweepNode = 1; // the node the sweep waits at
+// The profile that the address gives the program, which the editor shows; null for none.
+let givenProfile = null;
+// The presets by name, as the program gives them: name to its 100 digits.
+const presets = new Map();
 
 const editor = createProfileEditor(document.getElementById("profile"), () => {
   document.body.dataset.profile = editor.digits();
@@ -74,8 +93,8 @@ function sendKey(key) {
 // editor types the nodes still to come, as keys), after.
 function sweepIs(state) {
   document.body.dataset.sweep = state;
-  typeProfile.disabled = state === "after" || typed || !running;
-  if (state === "during" && !typed) {
+  typeProfile.disabled = state === "after" || typed || !running || givenProfile !== null;
+  if (state === "during" && !typed && givenProfile === null) {
     typeProfile.textContent = "Type the rest into the sweep";
     profileNote.textContent = `The sweep is at node ${sweepNode}.`;
   }
@@ -193,6 +212,7 @@ const page = {
     presetButtons.replaceChildren();
     for (const line of text.split("\n").filter(Boolean)) {
       const [name, digits] = line.split("=");
+      presets.set(name, digits);
       const button = document.createElement("button");
       button.type = "button";
       button.textContent = name;
@@ -245,7 +265,18 @@ const page = {
     runStatus.textContent = line;
     runStatus.dataset.held = String(held);
   },
+  // The profile of the address: the editor shows it, and the program types it into the sweep.
+  givenProfile(digits) {
+    givenProfile = digits;
+    editor.setDigits(digits);
+    typeProfile.setAttribute("aria-pressed", "true");
+    typeProfile.disabled = true;
+    profileNote.textContent = "The address gives it: it is typed when the sweep starts.";
+  },
   runsAgain() {
+    // The run again starts at the program's own pace; it keeps the one the controls show.
+    askPace();
+    document.body.dataset.runsAgain = String(Number(document.body.dataset.runsAgain ?? 0) + 1);
     againKey.hidden = true;
     document.body.dataset.state = "running";
     delete document.body.dataset.reason;
@@ -294,6 +325,8 @@ const program = {
   arguments: asked.args,
   onRuntimeInitialized() {
     ready = true;
+    // An offered profile is read as soon as the program's reader is there.
+    if (offered?.profile !== undefined) showTypedProfile();
   },
 };
 
@@ -314,10 +347,17 @@ function tableKey(key, code, flags) {
   }
 }
 
+// Keys go to the program while its screen has the focus, or nothing has; a control that has it
+// keeps its own keys, and Tab and Shift+Tab then move between the controls.
+function keysForProgram(event) {
+  const focused = document.activeElement;
+  if (focused === canvas) return true;
+  if (focused && focused !== document.body) return false;
+  return event.key !== "Tab";
+}
+
 document.addEventListener("keydown", (event) => {
-  if (!running || !ready) return;
-  // A focused button keeps its own Enter and Space.
-  if (event.target instanceof HTMLButtonElement && (event.key === "Enter" || event.key === " ")) return;
+  if (!running || !ready || !keysForProgram(event)) return;
   wakeAudio();
   const key = keyFromEvent(event, tableKey);
   if (key === null) return;
@@ -325,17 +365,40 @@ document.addEventListener("keydown", (event) => {
   sendKey(key);
 });
 
-// The keyboard belongs to the program again once a button has done its work.
+// The keyboard belongs to the program again once a button clicked or tapped has done its work; a
+// button worked from the keyboard keeps the focus, so that Tab goes on from it.
 function afterClick(action) {
   return (event) => {
-    action();
+    action(event);
+    if (event.detail === 0) return;
     event.currentTarget.blur();
     canvas.focus();
   };
 }
 
+// The screen as --screenshot-scale=N saves it: N times as wide, at the old display's 4:3 shape,
+// each pixel of the picture taken whole (the native program's scale_to_display).
+function scaledScreen(n) {
+  if (n <= 1) return canvas;
+  const width = canvas.width * n;
+  const height = (width * 3) / 4;
+  const from = context.getImageData(0, 0, canvas.width, canvas.height).data;
+  const to = new ImageData(width, height);
+  for (let y = 0; y < height; ++y) {
+    const row = Math.floor((y * canvas.height) / height) * canvas.width;
+    for (let x = 0; x < width; ++x) {
+      const source = (row + Math.floor(x / n)) * 4;
+      to.data.set(from.subarray(source, source + 4), (y * width + x) * 4);
+    }
+  }
+  const scaled = document.createElement("canvas");
+  scaled.width = width;
+  scaled.height = height;
+  scaled.getContext("2d").putImageData(to, 0, 0);
+  return scaled;
+}
 saveScreen.addEventListener("click", afterClick(() => {
-  canvas.toBlob((blob) => download(blob, "tervanok-screen.png"), "image/png");
+  scaledScreen(Number(screenScale.value)).toBlob((blob) => download(blob, "tervanok-screen.png"), "image/png");
 }));
 saveLog.addEventListener("click", afterClick(() => {
   download(new Blob([record ? logText() : ""], { type: "text/csv" }), "tervanok-profile.csv");
@@ -343,7 +406,13 @@ saveLog.addEventListener("click", afterClick(() => {
 saveKeys.addEventListener("click", afterClick(() => {
   if (keyLog !== null) download(new Blob([keyLog], { type: "text/plain" }), "tervanok-keys.txt");
 }));
-again.addEventListener("click", () => location.reload());
+// A clean start: the program as it is, with no keys and no options. The set-up of the run before
+// is offered in the set-up panel, not given.
+again.addEventListener("click", () => {
+  const offer = setupQuery(runSetup());
+  offer.delete("pace");
+  location.assign(`${pageAddress()}${[...offer].length > 0 ? `?offer=${encodeURIComponent(offer)}` : ""}`);
+});
 
 // The speed control and the pause button hold the batches or change their pace, and never give
 // the program a key.
@@ -373,22 +442,39 @@ pause.addEventListener("click", afterClick(() => {
   askPace();
 }));
 
-// The link runs the keys typed so far again, each where it came: the same run, bit for bit.
-function runLink() {
-  const query = new URLSearchParams(location.search);
-  let link = `${location.origin}${location.pathname}?keys=${encodeURIComponent(linkKeys)}`;
-  const diffusion = query.get("diffusion-number");
-  if (diffusion !== null) link += `&diffusion-number=${encodeURIComponent(diffusion)}`;
-  return link;
+// The page's own address, without its query: on a file too, whose origin is no address.
+const pageAddress = () => location.href.replace(/[?#].*$/, "");
+
+// A profile's name in a link: the preset's where it is one, else its 100 digits.
+function profileName(digits) {
+  for (const [name, preset] of presets) if (preset === digits) return name;
+  return digits;
 }
-linkButton.addEventListener("click", () => {
+
+// The set-up of this run, as the options that gave it: the address's faces and diffusion number,
+// the profile of the address or of the editor once it was typed whole, and the speed now.
+function runSetup() {
+  const given = setupOf(new URLSearchParams(location.search));
+  if (given.profile === undefined && typed && sweptDigits.length === 100) given.profile = profileName(sweptDigits);
+  given.pace = paceText(speed.value);
+  return given;
+}
+
+// The link runs the keys typed so far again, each where it came: the same run, bit for bit. Its
+// faces and profile are options, as they came, and its keys= holds the keys beside them.
+function runLink() {
+  const query = setupQuery(runSetup());
+  const link = new URLSearchParams();
+  link.set("keys", linkKeys);
+  for (const [name, value] of query) link.set(name, value);
+  return `${pageAddress()}?${link}`;
+}
+linkButton.addEventListener("click", afterClick(() => {
   linkUrl.value = runLink();
   linkUrl.hidden = false;
   linkUrl.select();
   if (navigator.clipboard) navigator.clipboard.writeText(linkUrl.value).catch(() => {});
-  linkButton.blur();
-  canvas.focus();
-});
+}));
 
 // The keypad sends its keys exactly as the keyboard does. It shows by itself where the screen is
 // touched, and at a click anywhere else.
@@ -405,6 +491,87 @@ function keypadShown(on) {
 }
 showKeypad.addEventListener("click", afterClick(() => keypadShown(keypad.hidden)));
 keypadShown(window.matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0);
+
+// The set-up panel: the faces, the profile and the diffusion number that a run starts with,
+// given to the program as the options of those names by a new start, and the speed. It shows the
+// set-up of the address, or the one offered by the run before.
+for (const select of [leftFace, rightFace]) {
+  for (const [value, words] of FACE_CHOICES) select.add(new Option(words, value));
+}
+function facesShown() {
+  rightFace.disabled = leftFace.value === "";
+  if (rightFace.disabled) rightFace.value = "";
+}
+leftFace.addEventListener("change", facesShown);
+function diffusionShown() {
+  const said = diffusionSaid(diffusion.value);
+  diffusionNote.textContent = said.text;
+  diffusionNote.dataset.kind = said.kind;
+  startSetup.disabled = said.kind === "refused";
+}
+diffusion.addEventListener("input", diffusionShown);
+
+// The typed profile, read by the program's own reader of --profile, into the editor.
+function readSpec(spec) {
+  const room = 4096;
+  const at = program._malloc(program.lengthBytesUTF8(spec) + 1 + room);
+  if (!at) return { error: "no room to read the profile" };
+  try {
+    program.stringToUTF8(spec, at, program.lengthBytesUTF8(spec) + 1);
+    const out = at + program.lengthBytesUTF8(spec) + 1;
+    const length = program._tervanok_page_profile(at, out, room);
+    const text = program.UTF8ToString(out, Math.abs(length));
+    return length > 0 ? { digits: text } : { error: text || "the profile could not be read" };
+  } finally {
+    program._free(at);
+  }
+}
+function showTypedProfile() {
+  if (!ready || profileSpec.value.trim() === "") return;
+  const read = readSpec(profileSpec.value);
+  if (read.digits) {
+    editor.setDigits(read.digits);
+    profileNote.textContent = "In the editor.";
+  } else {
+    profileNote.textContent = read.error;
+  }
+}
+showSpec.addEventListener("click", afterClick(showTypedProfile));
+profileSpec.addEventListener("keydown", (event) => {
+  if (event.key === "Enter") showTypedProfile();
+});
+
+function setupShown(setup) {
+  [leftFace.value, rightFace.value] = facesOf(setup.faces);
+  facesShown();
+  diffusion.value = setup["diffusion-number"] ?? ORIGINAL_DIFFUSION;
+  diffusionShown();
+  if (setup.profile !== undefined) profileSpec.value = setup.profile;
+}
+function setupAsked() {
+  return {
+    faces: facesText(leftFace.value, rightFace.value),
+    profile: armed || givenProfile !== null || typed ? profileName(editor.digits()) : "",
+    "diffusion-number": diffusion.value.trim() === ORIGINAL_DIFFUSION ? "" : diffusion.value.trim(),
+    pace: paceText(speed.value),
+  };
+}
+startSetup.addEventListener("click", () => {
+  location.assign(`${pageAddress()}?${setupQuery(setupAsked())}`);
+});
+const query = new URLSearchParams(location.search);
+const offered = query.has("offer") ? setupOf(new URLSearchParams(query.get("offer"))) : null;
+setupShown(offered ?? setupOf(query));
+if (offered) {
+  offerNote.hidden = false;
+  offerNote.textContent = "The set-up of the run before is filled in below: this run starts clean, and " +
+    "\u201cStart a run with this set-up\u201d starts one with it.";
+}
+const runDiffusion = query.get("diffusion-number");
+if (runDiffusion !== null && diffusionSaid(runDiffusion).kind !== "original") {
+  changedNote.hidden = false;
+  changedNote.textContent = `K = ${runDiffusion}: ${diffusionSaid(runDiffusion).text}`;
+}
 
 // Before the sweep the button arms the editor; during it, it types the nodes still to come as keys,
 // from the node the sweep waits at, as a person keying them would.

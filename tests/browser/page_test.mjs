@@ -1,14 +1,15 @@
 // The web page in chromium: a run keyed in as a person does, and a run from the query that leaves
 // the same profile log and screen as the program on the command line.
 //
-// TERVANOK_PAGE is the folder the browser build wrote (build-wasm/web), TERVANOK_BINARY the native
-// program; chromium is the one on PATH unless CHROMIUM names another.
+// TERVANOK_PAGE is the folder the browser build wrote (build-wasm/web), TERVANOK_PAGE_FILE the one
+// file it wrote (build-wasm/tervanok.html), TERVANOK_BINARY the native program; chromium is the one on PATH unless CHROMIUM names another.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
+import { pathToFileURL } from "node:url";
 
 import { chromium } from "playwright-core";
 
@@ -19,6 +20,8 @@ const PAGE = path.resolve(process.env.TERVANOK_PAGE ?? "build-wasm/web");
 // The same page on a program built for this test only, which fails at its first wait for a key.
 const FAULTY_PAGE = path.resolve(process.env.TERVANOK_FAULTY_PAGE ?? "build-wasm/web-faulty");
 const BINARY = process.env.TERVANOK_BINARY ?? "build/src/tervanok";
+// The whole page as one file, which the same build writes beside the folder.
+const ONE_FILE = path.resolve(process.env.TERVANOK_PAGE_FILE ?? "build-wasm/tervanok.html");
 
 const BLUE = 0x0000aa;
 const LIGHT_GREEN = 0x55ff55;
@@ -652,4 +655,47 @@ test("the screen is saved at the scales of --screenshot-scale", async () => {
     assert.deepEqual(decodePng(await saved(page, "#save-screen")), decodePng(readFileSync(screenshot)), `scale ${scale}`);
   }
   await page.close();
+});
+
+test("the one file, opened from a disk with every request refused, runs a keyed run as the program does", async () => {
+  // The file alone in a folder of its own, as a teacher hands it out.
+  const file = path.join(mkdtempSync(path.join(scratch, "one-file-")), "tervanok.html");
+  copyFileSync(ONE_FILE, file);
+  const context = await browser.newContext({ acceptDownloads: true, offline: true });
+  const refused = [];
+  await context.route((url) => url.protocol !== "file:", (route) => {
+    refused.push(route.request().url());
+    return route.abort();
+  });
+  const page = await context.newPage();
+  page.on("pageerror", (error) => assert.fail(`the page failed: ${error}`));
+  const asked = [];
+  page.on("request", (request) => asked.push(request.url()));
+  const keys = "f7f2" + "0".repeat(20) + "9".repeat(30) + "3".repeat(50);
+  const address = `${pathToFileURL(file)}?keys=${keys}&stop-after=7&pace=max`;
+  await page.goto(address);
+  await untilState(page, "ended");
+  const native = nativeRunOf("one-file", [`--keys=${keys}`, "--stop-after=7"]);
+  assert.ok((await saved(page, "#save-log")).equals(native.log), "the profile log, byte for byte");
+  assert.ok((await saved(page, "#save-keys")).equals(native.keys), "the keys that reached it");
+  assert.deepEqual(await canvasPicture(page), native.picture, "the screen");
+  assert.deepEqual(refused, [], "nothing asked of the network");
+  assert.deepEqual(asked.filter((url) => !url.startsWith("blob:")), [address], "nothing fetched but the file");
+  await context.close();
+});
+
+test("the served page keeps its files and runs offline once opened", async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  page.on("pageerror", (error) => assert.fail(`the page failed: ${error}`));
+  await page.goto(`${origin}/index.html`);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const manifest = await (await page.request.get(`${origin}/manifest.webmanifest`)).json();
+  assert.equal(manifest.start_url, "./index.html");
+  await context.setOffline(true);
+  const keys = "f9i" + "0".repeat(100);
+  await page.goto(`${origin}/index.html?keys=${keys}&stop-after=5&pace=max`);
+  await untilState(page, "ended");
+  assert.ok((await saved(page, "#save-log")).equals(nativeRun(keys, 5).log), "the profile log, offline");
+  await context.close();
 });

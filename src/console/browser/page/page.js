@@ -591,6 +591,15 @@ window.addEventListener("pagehide", () => {
   closed = true;
 });
 
+// A page served over http keeps its files for offline use and can be installed; the one file
+// needs neither. Asked once the page is up, so that the files are not fetched twice while it loads.
+if ("serviceWorker" in navigator && location.protocol.startsWith("http") &&
+    document.querySelector('link[rel="manifest"]')) {
+  window.addEventListener("load", () => {
+    navigator.serviceWorker.register("service_worker.js").catch(() => {});
+  });
+}
+
 running = true;
 canvas.focus();
 if (asked.error) {

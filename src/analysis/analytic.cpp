@@ -94,6 +94,15 @@ double ExactSolution::steady(double x) const {
   return 0.0;
 }
 
+std::array<double, NODE_COUNT> ExactSolution::steady_state() const {
+  std::array<double, NODE_COUNT> u{};
+  // Between insulated faces the mean is the one mode that never decays, the first cosine.
+  const double mean =
+      left_insulated_ && right_insulated_ && !coefficients_.empty() ? coefficients_.front() : 0.0;
+  for (std::size_t j = 0; j < NODE_COUNT; ++j) u[j] = steady(static_cast<double>(j)) + mean;
+  return u;
+}
+
 std::array<double, NODE_COUNT> ExactSolution::at(double time) const {
   std::array<double, NODE_COUNT> u{};
   for (std::size_t j = 0; j < NODE_COUNT; ++j) {

@@ -36,6 +36,10 @@ class ExactSolution {
   // The temperature of every node at time t >= 0; at 0 the initial profile itself.
   std::array<double, NODE_COUNT> at(double time) const;
 
+  // The profile the wall tends to: the straight line between fixed faces, a fixed face's
+  // temperature when the other is insulated, the mean of the initial profile when both are.
+  std::array<double, NODE_COUNT> steady_state() const;
+
   // The modes kept: the first one of each kind, then on.
   int mode_count() const { return static_cast<int>(coefficients_.size()); }
 

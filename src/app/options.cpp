@@ -94,7 +94,11 @@ constexpr std::array<Named<UiChoice>, 4> UI_CHOICES = {{{"auto", UiChoice::Auto}
 constexpr std::array<Named<ChartKind>, 3> CHART_KINDS = {
     {{"profiles", ChartKind::Profiles}, {"history", ChartKind::History}, {"map", ChartKind::Map}}};
 constexpr std::array<Named<bool>, 2> YES_NO = {{{"yes", true}, {"no", false}}};
-constexpr std::array<Named<bool>, 1> COMPARISONS = {{{"analytic", true}}};
+// What --compare sets beside the run, each a field of the options.
+constexpr std::array<Named<bool Options::*>, 3> COMPARISONS = {
+    {{"analytic", &Options::compare_analytic},
+     {"steady", &Options::compare_steady},
+     {"implicit", &Options::compare_implicit}}};
 constexpr std::array<Named<int>, 1> PACE_WORDS = {{{"max", PACE_MAX}}};
 
 template <const auto& NAMED>
@@ -113,19 +117,23 @@ auto named_value(std::string_view word) -> std::optional<decltype(NAMED[0].value
   return std::nullopt;
 }
 
-// An option whose value is one of its words; else "--ui takes auto, window, terminal or none,
-// not 'tv'".
-template <const auto& NAMED, auto FIELD>
-std::string apply_named(Options& options, const OptionValue& value) {
-  if (const auto named = named_value<NAMED>(value.text)) {
-    options.*FIELD = *named;
-    return {};
-  }
+// As "--ui takes auto, window, terminal or none, not 'tv'".
+template <const auto& NAMED>
+std::string takes_words(const OptionValue& value) {
   std::string words;
   for (std::size_t i = 0; i < NAMED.size(); ++i) {
     words += (i == 0 ? "" : i + 1 == NAMED.size() ? " or " : ", ") + std::string(NAMED[i].word);
   }
   return std::string(value.name) + " takes " + words + ", not " + quoted_input(value.text);
+}
+
+// An option whose value is one of its words.
+template <const auto& NAMED, auto FIELD>
+std::string apply_named(Options& options, const OptionValue& value) {
+  const auto named = named_value<NAMED>(value.text);
+  if (!named) return takes_words<NAMED>(value);
+  options.*FIELD = *named;
+  return {};
 }
 
 // The faces' answers: I, or F and a digit.
@@ -262,6 +270,19 @@ std::string apply_nodes(Options& options, const OptionValue& value) {
   return {};
 }
 
+// One or more of the comparisons, with commas between: analytic,implicit.
+std::string apply_compare(Options& options, const OptionValue& value) {
+  std::string_view rest = value.text;
+  while (true) {
+    const std::size_t comma = rest.find(',');
+    const auto field = named_value<COMPARISONS>(rest.substr(0, comma));
+    if (!field) return takes_words<COMPARISONS>(value) + " (or several, with commas between)";
+    options.** field = true;
+    if (comma == std::string_view::npos) return {};
+    rest.remove_prefix(comma + 1);
+  }
+}
+
 std::string apply_wall(Options& options, const OptionValue& value) {
   const WallParse parse = parse_wall(value.text);
   if (!parse.wall) return prefixed(value, parse.error + ", not " + quoted_input(value.text));
@@ -305,6 +326,13 @@ std::string mismatch(const Options& options) {
   if (options.compare_analytic && options.compare_log.empty() &&
       options.chart_kind == ChartKind::Map) {
     return "--compare=analytic shows nothing on a map; add --compare-log=FILE";
+  }
+  for (const auto& [word, field] : COMPARISONS) {
+    if (field == &Options::compare_analytic || !(options.*field)) continue;
+    if (!chart) return "--compare=" + std::string(word) + " needs --chart=FILE to show it";
+    if (options.chart_kind == ChartKind::Map) {
+      return "--compare=" + std::string(word) + " shows nothing on a map";
+    }
   }
   if (options.chart_kind_given && !chart) return "--chart-kind needs --chart=FILE";
   if (!options.chart_nodes.empty() && options.chart_kind != ChartKind::History) {
@@ -429,13 +457,18 @@ const std::vector<OptionSpec> OPTIONS = {
      .help = "the nodes of a history, 0 to 101 (default: 1,50,100)",
      .apply = apply_nodes},
     {.name = "--compare",
-     .syntax = "analytic",
-     .help = "compare the run with the exact solution of the heat equation for\n"
-             "the same faces and the same initial profile (its Fourier series,\n"
-             "the profile taken as straight between the nodes): dashed on the\n"
-             "chart beside each trace, and in the log of --compare-log",
-     .apply = apply_named<COMPARISONS, &Options::compare_analytic>,
-     .words = words_of<COMPARISONS>},
+     .syntax = "analytic|steady|implicit",
+     .help = "set beside the run, one or more with commas between: analytic,\n"
+             "the exact solution of the heat equation for the same faces and\n"
+             "the same initial profile (its Fourier series, the profile taken\n"
+             "as straight between the nodes), dashed in each trace's colour on\n"
+             "the chart and in the log of --compare-log, with the steady state;\n"
+             "steady, the steady state the wall tends to, as a line; implicit,\n"
+             "the same profile stepped by the implicit Crank-Nicolson scheme\n"
+             "with the same K, dotted, stable where the explicit one is not",
+     .apply = apply_compare,
+     .words = words_of<COMPARISONS>,
+     .list = true},
     {.name = "--compare-log",
      .syntax = "FILE",
      .help = "write the comparison as CSV: the profile log's columns, then the\n"

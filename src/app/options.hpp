@@ -37,6 +37,8 @@ struct Options {
   // In place of the original 0.4, as the single nearest to what was written; empty: the original.
   std::optional<float> diffusion_number;
   bool compare_analytic = false;  // the exact solution beside the run
+  bool compare_steady = false;    // the steady state the wall tends to, on the chart
+  bool compare_implicit = false;  // the implicit scheme's profiles, on the chart
   std::string compare_log;
   std::string chart;  // empty: no chart
   ChartKind chart_kind = ChartKind::Profiles;

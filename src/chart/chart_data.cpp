@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "analysis/analytic.hpp"
+#include "analysis/implicit.hpp"
 
 namespace tervanok {
 
@@ -136,47 +137,83 @@ void in_wall_time(ChartData& data, const Wall& wall) {
       "time in " + std::string(unit.long_name) + " in " + wall_text(wall) + " (log scale)";
 }
 
-ChartData profiles(const RunRecord& record, bool compare, const std::optional<Wall>& wall) {
+// The same colour, darker: the comparison drawn over a trace stays its trace's and still shows
+// on it, in greyscale too.
+Rgb darker(Rgb c) {
+  const auto dark = [](std::uint8_t v) { return static_cast<std::uint8_t>(v * 11 / 20); };
+  return Rgb{dark(c.r), dark(c.g), dark(c.b)};
+}
+
+// What the styles of the lines stand for, for the legend, in the order they are drawn.
+void add_keys(ChartData& data, const ChartRequest& request) {
+  if (!request.compare && !request.steady && !request.implicit) return;
+  data.keys.push_back({"the run", LineStyle::Solid});
+  if (request.compare) data.keys.push_back({"exact solution", LineStyle::Dashed});
+  if (request.implicit) data.keys.push_back({"Crank-Nicolson", LineStyle::ShortDashed});
+  if (request.steady) data.keys.push_back({"steady state", LineStyle::DashDot});
+}
+
+ChartData profiles(const RunRecord& record, const ChartRequest& request) {
   ChartData data;
   data.x_label = "position across the wall (node)";
   data.y_label = "temperature (degrees)";
   data.x_min = 0.0;
   data.x_max = WALL_LENGTH;
   data.y_max = TOP_TEMPERATURE;
-  data.subtitle = run_summary(record, wall) + (compare ? "; dashed: the exact solution" : "");
+  data.subtitle = run_summary(record, request.wall);
   const std::vector<double> x = nodes_x();
   const double last_batch = std::max(1, record.traces.back().batch);
-  std::optional<ExactSolution> exact;
-  if (compare) exact.emplace(exact_for(record, earliest_time(record)));
-  for (const Trace& trace : record.traces) {
+  const ExactSolution exact = exact_for(record, earliest_time(record));
+  std::vector<std::array<double, NODE_COUNT>> implicit;
+  if (request.implicit) implicit = implicit_traces(record);
+  const bool compared = request.compare || request.implicit;
+  // Drawn after every trace, so that no later trace covers them.
+  std::vector<ChartLine> comparisons;
+  for (std::size_t t = 0; t < record.traces.size(); ++t) {
+    const Trace& trace = record.traces[t];
     ChartLine line;
     line.x = x;
-    for (const float t : trace.temp) line.y.push_back(static_cast<double>(t));
+    for (const float value : trace.temp) line.y.push_back(static_cast<double>(value));
+    // Drawn wider where a comparison goes over it, so that both show.
+    line.width = compared ? 2.4 : 1.0;
     if (trace.batch == 0) {
       line.label = "keyed in";
       line.width = 2.0;
     } else {
-      line.label = std::to_string(trace.batch) + ": " + time_words(record, trace, wall);
+      line.label = std::to_string(trace.batch) + ": " + time_words(record, trace, request.wall);
       line.colour = ramp((trace.batch - 1) / std::max(1.0, last_batch - 1));
     }
     data.lines.push_back(line);
-    if (exact && trace.batch > 0) {
-      const std::array<double, NODE_COUNT> u =
-          exact->at(time_of(record.diffusion_number, trace.steps));
-      ChartLine dashed = line;
-      dashed.label.clear();
-      dashed.dashed = true;
-      dashed.colour = Rgb{};
-      dashed.width = 1.0;
-      dashed.y.assign(u.begin(), u.end());
-      data.lines.push_back(dashed);
-    }
+    if (trace.batch == 0) continue;
+    const auto beside = [&comparisons, &line](LineStyle style, const auto& values) {
+      ChartLine other = line;
+      other.label.clear();
+      other.style = style;
+      other.colour = darker(line.colour);
+      other.width = 1.0;
+      other.y.assign(values.begin(), values.end());
+      comparisons.push_back(other);
+    };
+    if (request.compare)
+      beside(LineStyle::Dashed, exact.at(time_of(record.diffusion_number, trace.steps)));
+    if (request.implicit) beside(LineStyle::ShortDashed, implicit[t]);
   }
+  data.lines.insert(data.lines.end(), comparisons.begin(), comparisons.end());
+  if (request.steady) {
+    ChartLine line;
+    line.x = x;
+    const std::array<double, NODE_COUNT> steady = exact.steady_state();
+    line.y.assign(steady.begin(), steady.end());
+    line.style = LineStyle::DashDot;
+    line.width = 1.5;
+    data.lines.push_back(line);
+  }
+  add_keys(data, request);
   return data;
 }
 
-ChartData history(const RunRecord& record, const std::vector<int>& nodes, bool compare,
-                  const std::optional<Wall>& wall) {
+ChartData history(const RunRecord& record, const std::vector<int>& nodes,
+                  const ChartRequest& request) {
   ChartData data;
   data.x_label = "time as the Fourier number Fo = K steps / 101^2 (log scale)";
   data.y_label = "temperature (degrees)";
@@ -188,8 +225,7 @@ ChartData history(const RunRecord& record, const std::vector<int>& nodes, bool c
   const double first = fourier_number(record.diffusion_number, 8);
   data.x_min = first / 1.3;
   data.x_max = std::max(fourier(record, last), first) * 1.3;
-  data.subtitle = run_summary(record, wall) + "; a mark a batch, keyed in at the left" +
-                  (compare ? "; dashed: exact" : "");
+  data.subtitle = run_summary(record, request.wall) + "; a mark a batch, keyed in at the left";
   span_a_decade(data);
   const auto at = [&record, &data](const Trace& trace) {
     return trace.steps == 0 ? data.x_min : fourier(record, trace);
@@ -197,35 +233,56 @@ ChartData history(const RunRecord& record, const std::vector<int>& nodes, bool c
   // The exact solution between the batches too, evenly on the log scale, so that its curve is
   // smooth.
   constexpr int SAMPLES = 300;
+  const ExactSolution exact = exact_for(record, data.x_min * WALL_LENGTH * WALL_LENGTH);
   std::vector<std::array<double, NODE_COUNT>> exact_at;
   std::vector<double> exact_fo;
-  if (compare) {
-    const ExactSolution exact = exact_for(record, data.x_min * WALL_LENGTH * WALL_LENGTH);
+  if (request.compare) {
     for (int s = 0; s <= SAMPLES; ++s) {
       const double fo = data.x_min * std::pow(data.x_max / data.x_min, double(s) / SAMPLES);
       exact_fo.push_back(fo);
       exact_at.push_back(exact.at(fo * WALL_LENGTH * WALL_LENGTH));
     }
   }
+  std::vector<std::array<double, NODE_COUNT>> implicit;
+  if (request.implicit) implicit = implicit_traces(record);
+  const std::array<double, NODE_COUNT> steady = exact.steady_state();
+  std::vector<ChartLine> comparisons;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const auto node = static_cast<std::size_t>(nodes[i]);
     ChartLine line;
     line.label = "node " + std::to_string(nodes[i]);
     line.colour = distinct(i);
     line.marks = true;
+    line.width = request.compare || request.implicit ? 2.0 : 1.0;
     for (const Trace& trace : record.traces) {
       line.x.push_back(at(trace));
       line.y.push_back(static_cast<double>(trace.temp[node]));
     }
     data.lines.push_back(line);
-    if (compare) {
-      ChartLine dashed;
-      dashed.dashed = true;
-      dashed.x = exact_fo;
-      for (const auto& u : exact_at) dashed.y.push_back(u[node]);
-      data.lines.push_back(dashed);
+    ChartLine other;
+    other.colour = darker(line.colour);
+    if (request.compare) {
+      other.style = LineStyle::Dashed;
+      other.x = exact_fo;
+      for (const auto& u : exact_at) other.y.push_back(u[node]);
+      comparisons.push_back(other);
+    }
+    if (request.implicit) {
+      other.style = LineStyle::ShortDashed;
+      other.x = line.x;
+      other.y.clear();
+      for (const auto& u : implicit) other.y.push_back(u[node]);
+      comparisons.push_back(other);
+    }
+    if (request.steady) {
+      other.style = LineStyle::DashDot;
+      other.x = {data.x_min, data.x_max};
+      other.y = {steady[node], steady[node]};
+      comparisons.push_back(other);
     }
   }
+  data.lines.insert(data.lines.end(), comparisons.begin(), comparisons.end());
+  add_keys(data, request);
   return data;
 }
 
@@ -283,6 +340,25 @@ ChartData map(const RunRecord& record, const std::optional<Wall>& wall) {
   return data;
 }
 
+// The legend has room for two columns of entries: where the lines' labels and the keys would take
+// more, the last labels give way to a line that says how many are left out.
+void fit_legend(ChartData& data) {
+  const std::size_t room = MAX_LEGEND_ENTRIES - data.keys.size();
+  std::size_t labelled = 0;
+  for (const ChartLine& line : data.lines) labelled += line.label.empty() ? 0 : 1;
+  if (labelled <= room) return;
+  std::size_t kept = 0;
+  for (ChartLine& line : data.lines) {
+    if (line.label.empty()) continue;
+    if (kept + 1 < room) {
+      ++kept;
+    } else {
+      line.label.clear();
+    }
+  }
+  data.legend_more = "and " + std::to_string(labelled - kept) + " more";
+}
+
 }  // namespace
 
 std::vector<int> default_history_nodes() { return {1, 50, 100}; }
@@ -295,17 +371,18 @@ ChartData chart_data(const RunRecord& record, const ChartRequest& request) {
   }
   switch (request.kind) {
     case ChartKind::Profiles:
-      data = profiles(record, request.compare, request.wall);
+      data = profiles(record, request);
       break;
     case ChartKind::History:
-      data = history(record, request.nodes.empty() ? default_history_nodes() : request.nodes,
-                     request.compare, request.wall);
+      data =
+          history(record, request.nodes.empty() ? default_history_nodes() : request.nodes, request);
       break;
     case ChartKind::Map:
       data = map(record, request.wall);
       break;
   }
   if (request.wall && data.log_x) in_wall_time(data, *request.wall);
+  fit_legend(data);
   data.title =
       faces_title(record, record.traces.front()) + "; " + k_phrase(record.diffusion_number);
   if (request.wall) data.title += "; " + wall_text(*request.wall);

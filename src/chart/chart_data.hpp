@@ -16,11 +16,14 @@ struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
 };
 
+// How a line is drawn, so that lines of one colour are told apart in greyscale too.
+enum class LineStyle { Solid, Dashed, ShortDashed, DashDot };
+
 struct ChartLine {
   std::string label;         // empty: not in the legend
   std::vector<double> x, y;  // a point that is not finite breaks the line there
   Rgb colour;
-  bool dashed = false;
+  LineStyle style = LineStyle::Solid;
   bool marks = false;  // a mark at every point
   double width = 1.0;
 };
@@ -34,12 +37,23 @@ struct ChartMap {
   std::string scale_label;
 };
 
+// The legend's entries at most, in two columns of 18, the "and N more" line included.
+inline constexpr std::size_t MAX_LEGEND_ENTRIES = 36;
+
 struct ChartData {
   std::string title, subtitle;
   std::string x_label, y_label;
   double x_min = 0.0, x_max = 1.0, y_min = 0.0, y_max = 1.0;
   bool log_x = false;
   std::vector<ChartLine> lines;
+  // The legend's entries after the lines' own: what each style stands for, in ink.
+  struct Key {
+    std::string label;
+    LineStyle style = LineStyle::Solid;
+  };
+  std::vector<Key> keys;
+  // The lines left out of the legend, where it has no room for them all: "and 24 more".
+  std::string legend_more;
   std::vector<ChartMap> maps;  // none, or the one map
 };
 
@@ -47,6 +61,8 @@ struct ChartRequest {
   ChartKind kind = ChartKind::Profiles;
   std::vector<int> nodes;    // for History
   bool compare = false;      // the exact solution, dashed beside the run
+  bool steady = false;       // the steady state, where the faces have one
+  bool implicit = false;     // the implicit scheme's profiles, beside the run's
   std::optional<Wall> wall;  // a real wall: the times in its seconds to days as well
 };
 

@@ -32,6 +32,7 @@ constexpr PLINT BACKGROUND = 0;
 constexpr PLINT INK = 1;
 constexpr PLINT FIRST_LINE_COLOUR = 2;
 constexpr PLINT MAX_LINE_COLOURS = 120;
+constexpr PLINT LEGEND_ROWS = static_cast<PLINT>(MAX_LEGEND_ENTRIES / 2);
 
 // PLplot reads '#' as the start of an escape; our texts have none of them.
 std::string plain(const std::string& text) {
@@ -106,13 +107,28 @@ class Palette {
 
 double axis_x(const ChartData& data, double x) { return data.log_x ? std::log10(x) : x; }
 
+// PLplot's own line styles: 1 solid, 3 long dashes, 2 short dashes, 5 a long and a short dash.
+PLINT style_number(LineStyle style) {
+  switch (style) {
+    case LineStyle::Solid:
+      return 1;
+    case LineStyle::Dashed:
+      return 3;
+    case LineStyle::ShortDashed:
+      return 2;
+    case LineStyle::DashDot:
+      return 5;
+  }
+  return 1;
+}
+
 void draw_lines(const ChartData& data, const Box& box, Palette& palette) {
   for (const ChartLine& line : data.lines) {
     std::vector<double> x;
     x.reserve(line.x.size());
     for (const double v : line.x) x.push_back(axis_x(data, v));
     plcol0(palette.entry(line.colour));
-    pllsty(line.dashed ? 3 : 1);
+    pllsty(style_number(line.style));
     plwidth(line.width);
     for (const Piece& piece : visible_pieces(x, line.y, box)) {
       std::vector<PLFLT> px;
@@ -168,7 +184,8 @@ void draw_map(const ChartData& data, const ChartMap& map) {
   PLINT sub_ticks[] = {0};
   const std::string label = plain(map.scale_label);
   const char* labels[] = {label.c_str()};
-  PLINT label_options[] = {PL_COLORBAR_LABEL_TOP};
+  // Beside the bar, not above it, where the subtitle runs.
+  PLINT label_options[] = {PL_COLORBAR_LABEL_RIGHT};
   constexpr PLINT STEPS = 91;
   std::vector<PLFLT> scale;
   scale.reserve(STEPS);
@@ -182,31 +199,30 @@ void draw_map(const ChartData& data, const ChartMap& map) {
              sub_ticks, n_values, values);
 }
 
+// Each line's label in its colour, then what the styles stand for in ink, then how many labels
+// were left out: at most two columns of 18.
 void draw_legend(const ChartData& data, Palette& palette) {
   std::vector<std::string> texts;
   std::vector<PLINT> options, colours, styles, symbol_numbers;
   std::vector<PLFLT> widths, symbol_scales;
-  bool dashed = false;
+  const auto add = [&](const std::string& text, PLINT option, PLINT colour, PLINT style,
+                       double width) {
+    texts.push_back(plain(text));
+    options.push_back(option);
+    colours.push_back(colour);
+    styles.push_back(style);
+    widths.push_back(width);
+    symbol_numbers.push_back(1);
+    symbol_scales.push_back(1.0);
+  };
   for (const ChartLine& line : data.lines) {
-    dashed = dashed || line.dashed;
     if (line.label.empty()) continue;
-    texts.push_back(plain(line.label));
-    options.push_back(PL_LEGEND_LINE | (line.marks ? PL_LEGEND_SYMBOL : 0));
-    colours.push_back(palette.entry(line.colour));
-    styles.push_back(1);
-    widths.push_back(line.width);
-    symbol_numbers.push_back(1);
-    symbol_scales.push_back(1.0);
+    add(line.label, PL_LEGEND_LINE | (line.marks ? PL_LEGEND_SYMBOL : 0),
+        palette.entry(line.colour), 1, line.width);
   }
-  if (dashed) {
-    texts.emplace_back("exact solution");
-    options.push_back(PL_LEGEND_LINE);
-    colours.push_back(INK);
-    styles.push_back(3);
-    widths.push_back(1.0);
-    symbol_numbers.push_back(1);
-    symbol_scales.push_back(1.0);
-  }
+  if (!data.legend_more.empty()) add(data.legend_more, PL_LEGEND_NONE, INK, 1, 1.0);
+  for (const ChartData::Key& key : data.keys)
+    add(key.label, PL_LEGEND_LINE, INK, style_number(key.style), 1.0);
   if (texts.empty()) return;
   const auto count = static_cast<PLINT>(texts.size());
   std::vector<const char*> text_pointers;
@@ -214,7 +230,7 @@ void draw_legend(const ChartData& data, Palette& palette) {
   for (const std::string& t : texts) text_pointers.push_back(t.c_str());
   const std::vector<PLINT> text_colours(texts.size(), INK);
   const std::vector<const char*> symbols(texts.size(), MARK);
-  const PLINT rows = std::min<PLINT>(count, 18);
+  const PLINT rows = std::min<PLINT>(count, LEGEND_ROWS);
   const PLINT columns = (count + rows - 1) / rows;
   PLFLT width = 0;
   PLFLT height = 0;
@@ -226,13 +242,64 @@ void draw_legend(const ChartData& data, Palette& palette) {
            symbol_numbers.data(), symbols.data());
 }
 
+// The legend's entries, as draw_legend lists them.
+std::size_t legend_entries(const ChartData& data) {
+  std::size_t entries = data.keys.size() + (data.legend_more.empty() ? 0 : 1);
+  for (const ChartLine& line : data.lines) entries += line.label.empty() ? 0 : 1;
+  return entries;
+}
+
+// A text's width in millimetres at the current character height, reckoned generously: the
+// cairo fonts' letters average about half their height across, and no letter is wider than 0.6.
+double text_width(const std::string& text) {
+  PLFLT default_height = 0;
+  PLFLT height = 0;
+  plgchr(&default_height, &height);
+  std::size_t characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return static_cast<double>(characters) * height * 0.6;
+}
+
+// Where the plot ends, so that the legend beside it stays on the page: each of its columns as wide
+// as the line's sample and its longest text, a share of the page's width that the legend's text
+// size gives.
+double legend_left(const ChartData& data) {
+  std::size_t longest = data.legend_more.size();
+  for (const ChartData::Key& key : data.keys) longest = std::max(longest, key.label.size());
+  for (const ChartLine& line : data.lines) longest = std::max(longest, line.label.size());
+  const std::size_t columns = legend_entries(data) > static_cast<std::size_t>(LEGEND_ROWS) ? 2 : 1;
+  constexpr double SAMPLE = 0.065;  // the line's sample and the gaps around the text
+  constexpr double LETTER = 0.0072;
+  const double legend = static_cast<double>(columns) * (SAMPLE + LETTER * double(longest));
+  return std::clamp(0.97 - 0.02 - legend, 0.45, 0.82);
+}
+
+// The subtitle above the plot, in one line where it fits across the page and else in two, split
+// after the last "; " that lets the first fit: it never runs past the page's edge.
+void draw_subtitle(const std::string& subtitle) {
+  const std::string text = plain(subtitle);
+  // The page's width in millimetres, less a margin each side.
+  constexpr double ROOM = PAGE_WIDTH / 72.0 * 25.4 * 0.92;
+  std::size_t split = std::string::npos;
+  if (text_width(text) > ROOM) {
+    for (std::size_t at = text.find("; "); at != std::string::npos; at = text.find("; ", at + 1)) {
+      if (text_width(text.substr(0, at + 1)) > ROOM) break;
+      split = at;
+    }
+  }
+  if (split == std::string::npos) {
+    plmtex("t", 1.6, 0.5, 0.5, text.c_str());
+    return;
+  }
+  plmtex("t", 2.7, 0.5, 0.5, text.substr(0, split + 1).c_str());
+  plmtex("t", 1.4, 0.5, 0.5, text.substr(split + 2).c_str());
+}
+
 void draw(const ChartData& data) {
   Palette palette;
   pladv(0);
   // Room on the right for the legend or the colour scale.
-  std::size_t labelled = 0;
-  for (const ChartLine& line : data.lines) labelled += line.label.empty() ? 0 : 1;
-  const double right = data.maps.empty() ? (labelled > 18 ? 0.63 : 0.78) : 0.82;
+  const double right = data.maps.empty() ? legend_left(data) : 0.80;
   plvpor(0.1, right, 0.11, 0.86);
   const Box box{axis_x(data, data.x_min), axis_x(data, data.x_max), data.y_min, data.y_max};
   plwind(box.x_min, box.x_max, box.y_min, box.y_max);
@@ -245,9 +312,9 @@ void draw(const ChartData& data) {
   }
   pllab(plain(data.x_label).c_str(), plain(data.y_label).c_str(), "");
   plschr(0.0, 1.0);
-  plmtex("t", 3.2, 0.5, 0.5, plain(data.title).c_str());
+  plmtex("t", 3.6, 0.5, 0.5, plain(data.title).c_str());
   plschr(0.0, 0.8);
-  plmtex("t", 1.6, 0.5, 0.5, plain(data.subtitle).c_str());
+  draw_subtitle(data.subtitle);
   plschr(0.0, 0.9);
   draw_lines(data, box, palette);
   if (data.maps.empty()) {

@@ -287,7 +287,8 @@ TEST_F(Binary, TheReadmePicturesAreWhatTheProgramMakesToday) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::vector<std::string> pictures = {"title.png", "plot.png"};
 #ifdef TERVANOK_HAVE_CHARTS
-  for (const char* chart : {"chart-profiles.png", "chart-history.png", "chart-map.png"}) {
+  for (const char* chart :
+       {"chart-profiles.png", "chart-history.png", "chart-map.png", "chart-implicit.png"}) {
     pictures.emplace_back(chart);
   }
 #endif

@@ -80,6 +80,9 @@ TEST(CommandLine, TakesAChartWithItsKindNodesAndComparison) {
   EXPECT_EQ(defaults.chart_kind, ChartKind::Profiles);
   EXPECT_TRUE(defaults.chart_nodes.empty());
   EXPECT_FALSE(defaults.compare_analytic);
+  const Options several =
+      parse_command_line({"--chart=p.svg", "--compare=implicit,steady"}).options;
+  EXPECT_TRUE(several.compare_implicit && several.compare_steady && !several.compare_analytic);
   // The map takes the comparison when there is a log to show it.
   EXPECT_EQ(parse_command_line(
                 {"--chart=m.png", "--chart-kind=map", "--compare=analytic", "--compare-log=c.csv"})
@@ -119,7 +122,15 @@ TEST(CommandLine, RefusesEachFaultWithOneLineNamingIt) {
       {{"--screenshot="}, "--screenshot needs a file name"},
       {{"--profile-log"}, "--profile-log needs a value"},
       {{"--help=yes"}, "--help takes no value"},
-      {{"--compare=numeric"}, "--compare takes analytic, not 'numeric'"},
+      {{"--compare=numeric"},
+       "--compare takes analytic, steady or implicit, not 'numeric' (or several, with commas "
+       "between)"},
+      {{"--compare=analytic,"},
+       "--compare takes analytic, steady or implicit, not 'analytic,' (or several, with commas "
+       "between)"},
+      {{"--compare=implicit"}, "--compare=implicit needs --chart=FILE to show it"},
+      {{"--chart=m.png", "--chart-kind=map", "--compare=steady"},
+       "--compare=steady shows nothing on a map"},
       {{"--compare=analytic"},
        "--compare=analytic needs --chart=FILE or --compare-log=FILE to show it"},
       {{"--chart=m.png", "--chart-kind=map", "--compare=analytic"},
@@ -213,7 +224,8 @@ TEST(OptionTable, EveryWordOfferedIsTakenAndHelpShowsEveryForm) {
   }
   // The listing names every option a person may give, and no hidden one.
   const std::string listing = option_listing();
-  EXPECT_NE(listing.find("--compare= analytic\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("--compare= :list analytic steady implicit\n"), std::string::npos)
+      << listing;
   EXPECT_NE(listing.find("--keys= :@file\n"), std::string::npos) << listing;
   EXPECT_EQ(listing.find("--list-options"), std::string::npos) << listing;
 }

@@ -2,6 +2,7 @@
 // range, and the files drawn from them, the same bytes for the same run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -75,7 +76,7 @@ TEST(ChartData, ProfilesAreTheLoggedTracesAcrossTheWall) {
     const ChartData data = chart_data(run.record, request);
     std::size_t trace = 0;
     for (const ChartLine& line : data.lines) {
-      if (line.dashed) continue;
+      if (line.style != LineStyle::Solid) continue;
       const auto& row = run.rows[trace];
       ASSERT_EQ(line.x.size(), NODE_COUNT);
       for (std::size_t j = 0; j < NODE_COUNT; ++j) {
@@ -95,11 +96,77 @@ TEST(ChartData, ProfilesAreTheLoggedTracesAcrossTheWall) {
     EXPECT_EQ(trace, 6U);
     // Beside each batch's trace, the exact solution at its time.
     std::size_t dashed = 0;
-    for (const ChartLine& line : data.lines) dashed += line.dashed;
+    for (const ChartLine& line : data.lines) dashed += line.style == LineStyle::Dashed;
     EXPECT_EQ(dashed, compare ? 5U : 0U);
     EXPECT_EQ(data.title, "Left fixed at 900, right fixed at 0; K = 0.4");
     EXPECT_EQ(data.subtitle.rfind("5 batches, 73 steps, Fo 0.00286", 0), 0U) << data.subtitle;
   }
+}
+
+// Each comparison in its trace's colour, told apart by its style, drawn after every trace so that
+// none covers it; the legend names each style once. The steady state of faces at 900 and 0 is the
+// straight line between them; the implicit scheme at K = 0.6 stays within 0 to 900 while the run
+// itself leaves that range.
+TEST(ChartData, ComparisonsKeepTheirTracesColourAndSayWhichIsWhich) {
+  const LoggedRun run = run_logged("f9f0" + std::string(50, '9') + std::string(50, '0'), 6, 0.6f);
+  ChartRequest request;
+  request.compare = true;
+  request.steady = true;
+  request.implicit = true;
+  const ChartData data = chart_data(run.record, request);
+  std::size_t solid = 0;
+  std::size_t first_comparison = data.lines.size();
+  std::vector<std::string> keys;
+  for (const ChartData::Key& key : data.keys) keys.push_back(key.label);
+  EXPECT_EQ(keys, (std::vector<std::string>{"the run", "exact solution", "Crank-Nicolson",
+                                            "steady state"}));
+  for (std::size_t i = 0; i < data.lines.size(); ++i) {
+    const ChartLine& line = data.lines[i];
+    if (line.style == LineStyle::Solid) {
+      ++solid;
+      EXPECT_LT(i, first_comparison) << "a trace over a comparison";
+      continue;
+    }
+    first_comparison = std::min(first_comparison, i);
+    EXPECT_TRUE(line.label.empty());
+    if (line.style == LineStyle::DashDot) {
+      for (std::size_t j = 0; j < NODE_COUNT; ++j)
+        EXPECT_NEAR(line.y[j], 900.0 * (1.0 - double(j) / 101.0), 1e-9);
+      continue;
+    }
+    // Its trace's colour, darker: the batch's trace is the solid line with the same hue.
+    const bool hue_kept =
+        std::any_of(data.lines.begin(), data.lines.end(), [&](const ChartLine& t) {
+          return t.style == LineStyle::Solid && t.colour.r * 11 / 20 == line.colour.r &&
+                 t.colour.g * 11 / 20 == line.colour.g && t.colour.b * 11 / 20 == line.colour.b;
+        });
+    EXPECT_TRUE(hue_kept) << i;
+    if (line.style == LineStyle::ShortDashed) {
+      for (const double y : line.y) EXPECT_TRUE(y >= -1e-9 && y <= 900.0 + 1e-9) << y;
+    }
+  }
+  EXPECT_EQ(solid, 7U);
+  EXPECT_EQ(data.lines.size(), 7U + 6 + 6 + 1);
+  const auto& last = run.record.traces.back().temp;
+  EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](float t) { return !(t >= 0 && t <= 900); }))
+      << "the explicit run at K = 0.6 should have left 0 to 900";
+}
+
+// A legend of more lines than two columns hold ends with how many it leaves out.
+TEST(ChartData, ALegendOfManyLinesSaysHowManyItLeavesOut) {
+  const LoggedRun run = run_logged(TYPICAL_KEYS, 3);
+  ChartRequest request;
+  request.kind = ChartKind::History;
+  for (int node = 0; node < 60; ++node) request.nodes.push_back(node);
+  request.compare = true;
+  const ChartData data = chart_data(run.record, request);
+  std::size_t labelled = 0;
+  for (const ChartLine& line : data.lines) labelled += line.label.empty() ? 0 : 1;
+  EXPECT_EQ(labelled + data.keys.size() + 1, MAX_LEGEND_ENTRIES);
+  EXPECT_EQ(data.legend_more, "and " + std::to_string(60 - labelled) + " more");
+  EXPECT_EQ(data.lines.front().label, "node 0");
+  request.nodes.resize(20);
+  EXPECT_EQ(chart_data(run.record, request).legend_more, "");
 }
 
 TEST(ChartData, AHistoryIsEachNodeBatchByBatch) {

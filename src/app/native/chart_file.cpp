@@ -31,6 +31,8 @@ std::string make_chart(const RunRecord& record, const Options& options) {
   request.kind = options.chart_kind;
   request.nodes = options.chart_nodes;
   request.compare = options.compare_analytic;
+  request.steady = options.compare_steady || options.compare_analytic;
+  request.implicit = options.compare_implicit;
   request.wall = options.wall;
   std::string why;
   using Draw = bool (*)(const RunRecord*, const ChartRequest*, const char*, std::string*);

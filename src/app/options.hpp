@@ -8,6 +8,7 @@
 
 #include "analysis/chart_choice.hpp"
 #include "analysis/wall.hpp"
+#include "console/frontend.hpp"
 #include "console/key_record.hpp"
 #include "console/keyboard.hpp"
 
@@ -17,9 +18,6 @@ enum class UiChoice { Auto, Window, Terminal, None };
 
 // --pace=max: the batches as fast as the machine goes.
 inline constexpr int PACE_MAX = -1;
-// The PC the program was written for took about 25 ms for a step of its 100 nodes with its maths
-// co-processor (the README gives the reckoning), so a run unfolds as it did at 40 steps a second.
-inline constexpr int PC_STEPS_PER_SECOND = 40;
 
 struct Options {
   UiChoice ui = UiChoice::Auto;

@@ -164,8 +164,12 @@ void Console::set_pace(int pace) {
 }
 
 void Console::ask_frontend_for_pace() {
-  const int asked = frontend_.asked_pace();
-  if (asked != PACE_UNCHANGED && asked != options_.pace) set_pace(asked);
+  int asked = frontend_.asked_pace();
+  if (asked == PACE_RESUMED)
+    asked = options_.pace == PACE_HELD ? pace_before_held_ : PACE_UNCHANGED;
+  if (asked == PACE_UNCHANGED || asked == options_.pace) return;
+  if (asked == PACE_HELD) pace_before_held_ = options_.pace;
+  set_pace(asked);
 }
 
 void Console::take_now_and_then(Clock::time_point now) {

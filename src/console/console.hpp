@@ -117,6 +117,7 @@ class Console {
   Clock::time_point last_take_ = Clock::time_point::min();  // so that the first look asks
   Clock::time_point next_step_{};
   std::uint64_t shown_revision_ = ~std::uint64_t{0};
+  int pace_before_held_ = 0;  // what a front end's PACE_RESUMED goes back to
   std::function<void()> on_wait_;
 };
 

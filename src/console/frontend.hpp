@@ -30,6 +30,10 @@ enum class HoldChoice {
 inline constexpr int PACE_AS_FAST_AS_IT_GOES = 0;
 inline constexpr int PACE_HELD = -1;  // the batches wait, and no key reaches the program
 inline constexpr int PACE_UNCHANGED = -2;
+inline constexpr int PACE_RESUMED = -3;  // the pace from before the batches were held
+// The PC the program was written for took about 25 ms for a step of its 100 nodes with its maths
+// co-processor (the README gives the reckoning), so a run unfolds as it did at 40 steps a second.
+inline constexpr int PC_STEPS_PER_SECOND = 40;
 
 // What a front end found when the console asked it for input. A front end only reports; the
 // console decides what each of these means for the run, and the app what it means for the exit.

@@ -292,6 +292,8 @@ TEST_F(Binary, TheReadmePicturesAreWhatTheProgramMakesToday) {
     pictures.emplace_back(chart);
   }
 #endif
+  // The window's picture, where the machine has a display to make it on.
+  if (fs::exists(file("window.png"))) pictures.emplace_back("window.png");
   for (const std::string& picture : pictures) {
     EXPECT_NE(readme.find("docs/" + picture), std::string::npos) << picture;
     const Image kept = testing::read_png((source / "docs" / picture).string());

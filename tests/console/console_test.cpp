@@ -104,6 +104,38 @@ TEST(Pace, AFrontEndMayHoldTheBatchesAndLetThemGoWithoutAKeyReachingTheProgram) 
   EXPECT_EQ(frontend.held_looks, 3);  // as fast as it goes: no more waits
 }
 
+TEST(Pace, AHeldRunResumesAtThePaceItHadBefore) {
+  // Held at the first look, resumed at the next, then left alone; a resume mistaken for no
+  // change would hold for ever, so the front end lets go after a few looks and says so.
+  class Resuming final : public Frontend {
+   public:
+    int looks = 0;
+    int paced_waits = 0;
+    bool can_show_graphics() const override { return true; }
+    void show(const Screen&) override {}
+    InputReport take_keys(KeyQueue&) override { return {}; }
+    InputReport wait_for_input(KeyQueue&, Clock::time_point deadline) override {
+      if (looks >= 2 && deadline != Clock::time_point::max()) ++paced_waits;
+      return {InputEvent::TimedOut};
+    }
+    void sound_bell() override {}
+    void restore() override {}
+    int asked_pace() override {
+      ++looks;
+      if (looks == 1) return PACE_HELD;
+      if (looks == 2) return PACE_RESUMED;
+      return looks > 10 ? PACE_AS_FAST_AS_IT_GOES : PACE_UNCHANGED;
+    }
+  };
+  Resuming frontend;
+  ConsoleOptions options;
+  options.pace = 2000;
+  Console console(frontend, options);
+  for (int poll = 0; poll < 5; ++poll) EXPECT_TRUE(console.poll_key().empty());
+  EXPECT_LE(frontend.looks, 10) << "the resume was not taken";
+  EXPECT_GT(frontend.paced_waits, 0) << "resumed, the steps keep their pace of 2000 a second";
+}
+
 TEST(Keys, UpperCaseAndCharacterCodes) {
   struct Case {
     Key key;

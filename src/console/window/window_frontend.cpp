@@ -29,21 +29,30 @@ namespace {
 constexpr const char* TITLE = "tervanok";
 constexpr const char* NO_WINDOW = "tervanok: cannot open a window: ";
 
-// The emulated display's font draws ASCII alone; the status line's one other character gets a
-// glyph of its own here, outside the emulated screen.
-constexpr unsigned char MIDDLE_DOT_CODE = 0xFA;
+// The emulated display's font draws ASCII alone; the two other characters of our lines get
+// glyphs of their own here, outside the emulated screen.
 constexpr Glyph MIDDLE_DOT = {0x00, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x00};
+constexpr Glyph DEGREE = {0x38, 0x6C, 0x6C, 0x38, 0x00, 0x00, 0x00, 0x00};
 
-// The console's code for each character of a line of ours, which is UTF-8 with the middle dot as
-// its one character beyond ASCII.
-std::vector<unsigned char> console_codes(std::string_view utf8) {
-  std::vector<unsigned char> codes;
+const Glyph& glyph_of(char code) {
+  if (code == MIDDLE_DOT_CODE) return MIDDLE_DOT;
+  if (code == DEGREE_CODE) return DEGREE;
+  return glyph_for(static_cast<unsigned char>(code));
+}
+
+// The glyph codes of a line of ours, which is UTF-8 with the middle dot and the degree sign as
+// its characters beyond ASCII.
+std::string glyph_codes(std::string_view utf8) {
+  std::string codes;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
     if (byte < 0x80) {
-      codes.push_back(byte);
+      codes.push_back(static_cast<char>(byte));
     } else if (utf8.substr(i, 2) == "\u00B7") {
       codes.push_back(MIDDLE_DOT_CODE);
+      ++i;
+    } else if (utf8.substr(i, 2) == "\u00B0") {
+      codes.push_back(DEGREE_CODE);
       ++i;
     } else if ((byte & 0xC0) != 0x80) {
       codes.push_back('?');
@@ -208,6 +217,21 @@ class Bell {
   std::vector<std::int16_t> tone_;
 };
 
+// The pace each button asks the console for.
+int pace_of(PaceButton button) {
+  switch (button) {
+    case PaceButton::Pause:
+      return PACE_HELD;
+    case PaceButton::OldPc:
+      return PC_STEPS_PER_SECOND;
+    case PaceButton::TenTimes:
+      return 10 * PC_STEPS_PER_SECOND;
+    case PaceButton::Fastest:
+      return PACE_AS_FAST_AS_IT_GOES;
+  }
+  return PACE_UNCHANGED;
+}
+
 class SdlWindow final : public WindowFrontend {
  public:
   SdlWindow() = default;
@@ -224,17 +248,26 @@ class SdlWindow final : public WindowFrontend {
   void sound_bell() override { bell_.ring(); }
   void restore() override { shut_down(); }
   void show_status(std::string_view line) override;
+  void show_around(const AroundPicture& around) override;
   HoldChoice hold(std::string_view line) override;
+  int asked_pace() override;
   Image read_back() override;
 
  private:
+  void toggle_full_screen();
   void drain(KeyQueue& keys);
   void handle(const SDL_Event& event, KeyQueue& keys);
+  void click(int x, int y, int clicks);
+  void lay_out();
   void upload();
   void draw();
-  void draw_status(const PictureRect& picture, int width, int height);
+  void draw_around();
+  void draw_band();
+  void draw_text(std::string_view codes, int x, int y, std::uint32_t ink);
+  void fill(const Rect& rect, std::uint32_t rgb);
+  // The pace's buttons come with the plot, whose batches they pace, and go with the program.
+  bool buttons_shown() const { return graphics_ && !held_; }
   void present();
-  void toggle_full_screen();
   void shut_down();
 
   bool hints_ = false;
@@ -247,13 +280,28 @@ class SdlWindow final : public WindowFrontend {
   Bell bell_;
 
   Image picture_;  // the screen as last shown, kept for redrawing an uncovered or resized window
+  bool graphics_ = false;
   std::uint32_t border_rgb_ = 0;
   const Screen* shown_screen_ = nullptr;
   std::uint64_t shown_revision_ = 0;
+  int output_width_ = 0;  // the size the layout is for
+  int output_height_ = 0;
+  WindowLayout layout_;
 
-  std::vector<unsigned char> status_;  // the line below the picture, as console codes
-  bool held_ = false;                  // the program has ended and its picture is held
-  bool closed_ = false;                // the person has closed the window
+  std::string status_;  // the line below the picture, as glyph codes
+  AroundPicture around_;
+  bool held_ = false;    // the program has ended and its picture is held
+  bool closed_ = false;  // the person has closed the window
+
+  int asked_pace_ = PACE_UNCHANGED;   // a button's pace, not yet handed to the console
+  int chosen_pace_ = PACE_UNCHANGED;  // the pace the buttons last chose, to light that one up
+  bool paused_ = false;
+
+  // Full screen as this window makes it where the window system leaves it to the window (X11,
+  // where without a window manager nobody else would): no frame, the whole display, and the
+  // window's place and size before, to go back to.
+  bool full_screen_ = false;
+  SDL_Rect before_full_screen_{};
 
   bool swallow_text_ = false;  // the last key event named its keystroke: its text is not another
 };
@@ -333,81 +381,181 @@ void SdlWindow::show(const Screen& screen) {
   shown_screen_ = &screen;
   shown_revision_ = screen.revision();
   picture_ = render_screen(screen);
+  graphics_ = screen.mode() == ScreenMode::Graphics;
   border_rgb_ = CONSOLE_RGB[static_cast<std::size_t>(screen.border()) % CONSOLE_RGB.size()];
   upload();
   present();
 }
 
-void SdlWindow::upload() {
-  if (picture_.rgb.empty()) return;
-  if (texture_ == nullptr || texture_width_ != picture_.width ||
-      texture_height_ != picture_.height) {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    // RGB888 is 0x00RRGGBB in each 32-bit word, just as the picture holds its pixels.
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 picture_.width, picture_.height);
-    if (texture_ == nullptr) return;
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    texture_width_ = picture_.width;
-    texture_height_ = picture_.height;
-  }
-  SDL_UpdateTexture(texture_, nullptr, picture_.rgb.data(),
-                    picture_.width * static_cast<int>(sizeof(std::uint32_t)));
-}
-
-void SdlWindow::draw() {
+void SdlWindow::lay_out() {
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
+  if (width == output_width_ && height == output_height_) return;
+  output_width_ = width;
+  output_height_ = height;
+  layout_ = lay_out_window(width, height);
+  upload();
+}
+
+// The picture goes up resampled to its place at the window's size, and is copied pixel for
+// pixel: the texture never scales, so every renderer shows the same.
+void SdlWindow::upload() {
+  if (picture_.rgb.empty() || layout_.picture.width <= 0) return;
+  const Image scaled = resample_picture(picture_, layout_.picture.width, layout_.picture.height);
+  if (texture_ == nullptr || texture_width_ != scaled.width || texture_height_ != scaled.height) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    // RGB888 is 0x00RRGGBB in each 32-bit word, just as the picture holds its pixels.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 scaled.width, scaled.height);
+    if (texture_ == nullptr) return;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    texture_width_ = scaled.width;
+    texture_height_ = scaled.height;
+  }
+  SDL_UpdateTexture(texture_, nullptr, scaled.rgb.data(),
+                    scaled.width * static_cast<int>(sizeof(std::uint32_t)));
+}
+
+void SdlWindow::fill(const Rect& rect, std::uint32_t rgb) {
+  SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                         static_cast<Uint8>(rgb), SDL_ALPHA_OPAQUE);
+  const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
+  SDL_RenderFillRect(renderer_, &target);
+}
+
+void SdlWindow::draw() {
+  lay_out();
   SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(border_rgb_ >> 16),
                          static_cast<Uint8>(border_rgb_ >> 8), static_cast<Uint8>(border_rgb_),
                          SDL_ALPHA_OPAQUE);
   SDL_RenderClear(renderer_);
-  if (texture_ == nullptr) return;
-  const PictureRect rect = fit_picture(picture_.width, picture_.height, width, height);
-  const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  draw_status(rect, width, height);
+  if (texture_ != nullptr) {
+    const Rect& p = layout_.picture;
+    const SDL_Rect target{p.x, p.y, texture_width_, texture_height_};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  }
+  if (graphics_) draw_around();
+  draw_band();
 }
 
-// The status line in the border below the picture, never over it; drawn a glyph pixel at a
-// time, which costs nothing beside a picture that changes at most once a batch.
-void SdlWindow::draw_status(const PictureRect& picture, int width, int height) {
-  const TextPlace place =
-      place_status_line(picture, width, height, static_cast<int>(status_.size()));
-  if (place.scale == 0) return;
-  const std::uint32_t ink = ink_for(border_rgb_, held_);
+// A line of glyphs, a glyph pixel at a time, which costs nothing beside a picture that changes
+// at most once a batch.
+void SdlWindow::draw_text(std::string_view codes, int x, int y, std::uint32_t ink) {
+  const TextSize& size = layout_.text;
   SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(ink >> 16), static_cast<Uint8>(ink >> 8),
                          static_cast<Uint8>(ink), SDL_ALPHA_OPAQUE);
   std::vector<SDL_Rect> pixels;
-  for (std::size_t i = 0; i < status_.size(); ++i) {
-    const Glyph& glyph = status_[i] == MIDDLE_DOT_CODE ? MIDDLE_DOT : glyph_for(status_[i]);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const Glyph& glyph = glyph_of(codes[i]);
+    const int left = x + static_cast<int>(i) * size.cell_width();
     for (int gy = 0; gy < 8; ++gy) {
       for (int gx = 0; gx < 8; ++gx) {
         if (((glyph[static_cast<std::size_t>(gy)] >> (7 - gx)) & 1U) == 0) continue;
-        pixels.push_back(SDL_Rect{place.x + (static_cast<int>(i) * 8 + gx) * place.scale,
-                                  place.y + gy * place.scale, place.scale, place.scale});
+        pixels.push_back(
+            SDL_Rect{left + gx * size.scale_x, y + gy * size.scale_y, size.scale_x, size.scale_y});
       }
     }
   }
   SDL_RenderFillRects(renderer_, pixels.data(), static_cast<int>(pixels.size()));
 }
 
+// The scales at the grid lines and the faces above the walls, in the border around the picture,
+// never over it.
+void SdlWindow::draw_around() {
+  if (around_.empty() || layout_.faces.height == 0) return;
+  const WindowLayout& l = layout_;
+  const int cw = l.text.cell_width();
+  const int ch = l.text.cell_height();
+  const std::uint32_t ink = ink_for(border_rgb_, false);
+  const auto width_of = [cw](const std::string& codes) {
+    return static_cast<int>(codes.size()) * cw;
+  };
+  for (const ScaleMark& mark : around_.temperatures) {
+    const std::string label = glyph_codes(mark.label) + DEGREE_CODE;
+    const int y =
+        std::clamp(window_y_of(l, Screen::HEIGHT, mark.pixel) - ch / 2, 0, output_height_ - ch);
+    // On both sides, so that either wall's temperatures are read off beside it.
+    draw_text(label, l.picture.x - l.gap - width_of(label), y, ink);
+    draw_text(label, l.picture.x + l.picture.width + l.gap, y, ink);
+  }
+  for (const ScaleMark& mark : around_.nodes) {
+    const std::string label = glyph_codes(mark.label);
+    const int x = std::clamp(window_x_of(l, Screen::WIDTH, mark.pixel) - width_of(label) / 2, 0,
+                             output_width_ - width_of(label));
+    draw_text(label, x, l.nodes.y, ink);
+  }
+  const std::uint32_t bright = ink_for(border_rgb_, true);
+  draw_text(glyph_codes(around_.left_face), l.faces.x, l.faces.y, bright);
+  const std::string right = glyph_codes(around_.right_face);
+  draw_text(right, l.faces.x + l.faces.width - width_of(right), l.faces.y, bright);
+}
+
+// The status line, or the held picture's end line, and while the program runs the buttons of
+// the pace beside it.
+void SdlWindow::draw_band() {
+  const BandParts parts = lay_out_band(layout_, buttons_shown());
+  if (parts.status.width <= 0) return;
+  const int cw = layout_.text.cell_width();
+  const int ch = layout_.text.cell_height();
+  const std::vector<std::string> rows =
+      wrap_text(status_, parts.status.width / cw, layout_.status_rows);
+  const std::uint32_t ink = ink_for(border_rgb_, held_);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    draw_text(rows[i], parts.status.x, parts.status.y + static_cast<int>(i) * (ch + ch / 4), ink);
+  }
+  if (!buttons_shown()) return;
+  const std::uint32_t plain = ink_for(border_rgb_, false);
+  const std::uint32_t lit = ink_for(border_rgb_, true);
+  for (std::size_t i = 0; i < PACE_BUTTONS.size(); ++i) {
+    const Rect& button = parts.buttons[i];
+    if (button.width == 0) continue;
+    const bool on = PACE_BUTTONS[i] == PaceButton::Pause
+                        ? paused_
+                        : !paused_ && chosen_pace_ == pace_of(PACE_BUTTONS[i]);
+    // A chosen button is lit: its face in the ink, its word in the border's colour.
+    const std::uint32_t face = on ? lit : plain;
+    fill(button, face);
+    fill({button.x + layout_.text.scale_x, button.y + layout_.text.scale_y / 2 + 1,
+          button.width - 2 * layout_.text.scale_x, button.height - layout_.text.scale_y - 2},
+         on ? lit : border_rgb_);
+    draw_text(pace_button_label(PACE_BUTTONS[i]), button.x + cw / 2,
+              button.y + layout_.text.scale_y, on ? border_rgb_ : plain);
+  }
+  draw_text(PACE_BUTTONS_NOTE, parts.note.x, parts.note.y, plain);
+}
+
 void SdlWindow::show_status(std::string_view line) {
-  std::vector<unsigned char> codes = console_codes(line);
+  std::string codes = glyph_codes(line);
   if (codes == status_) return;
   status_ = std::move(codes);
   present();
 }
 
+void SdlWindow::show_around(const AroundPicture& around) {
+  if (around == around_) return;
+  around_ = around;
+  present();
+}
+
+int SdlWindow::asked_pace() {
+  const int asked = asked_pace_;
+  asked_pace_ = PACE_UNCHANGED;
+  return asked;
+}
+
 HoldChoice SdlWindow::hold(std::string_view line) {
   if (closed_ || window_ == nullptr) return HoldChoice::Leave;
   held_ = true;
-  status_ = console_codes(line);
+  status_ = glyph_codes(line);
   present();
   const HoldChoice choice = wait_for_hold_choice(*this);
   held_ = false;
   status_.clear();
+  // The next run's console starts at the run's own pace: a pace the buttons chose holds for it
+  // too.
+  paused_ = false;
+  asked_pace_ = chosen_pace_;
   // The next run's screen is a new one, whatever its revision: show it whole.
   shown_screen_ = nullptr;
   return choice;
@@ -499,8 +647,8 @@ void SdlWindow::handle(const SDL_Event& event, KeyQueue& keys) {
       if (!swallow_text_) push_text_keys(event.text.text, keys);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) {
-        toggle_full_screen();
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        click(event.button.x, event.button.y, event.button.clicks);
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
@@ -516,9 +664,64 @@ void SdlWindow::handle(const SDL_Event& event, KeyQueue& keys) {
   }
 }
 
+// A click on a button of the pace works it; a double click anywhere else toggles full screen.
+// The mouse's coordinates are the window's, which on a high-density display are not the
+// renderer's pixels.
+void SdlWindow::click(int x, int y, int clicks) {
+  int window_width = 0;
+  int window_height = 0;
+  SDL_GetWindowSize(window_, &window_width, &window_height);
+  if (window_width > 0 && window_height > 0) {
+    x = x * output_width_ / window_width;
+    y = y * output_height_ / window_height;
+  }
+  const BandParts parts = lay_out_band(layout_, buttons_shown());
+  for (std::size_t i = 0; i < PACE_BUTTONS.size(); ++i) {
+    if (!buttons_shown() || !parts.buttons[i].contains(x, y)) continue;
+    const PaceButton button = PACE_BUTTONS[i];
+    if (button == PaceButton::Pause) {
+      paused_ = !paused_;
+      asked_pace_ =
+          paused_ ? PACE_HELD : (chosen_pace_ == PACE_UNCHANGED ? PACE_RESUMED : chosen_pace_);
+    } else {
+      paused_ = false;
+      chosen_pace_ = pace_of(button);
+      asked_pace_ = chosen_pace_;
+    }
+    present();
+    return;
+  }
+  if (clicks == 2) toggle_full_screen();
+}
+
 void SdlWindow::toggle_full_screen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::string_view(driver) != "x11") {
+    // Elsewhere the window system makes a window full screen itself.
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  // X11 leaves it to a window manager, and without one SDL's full screen only zooms and crops:
+  // here the window covers its display itself, without a frame, and goes back to where it was.
+  if (full_screen_) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, before_full_screen_.w, before_full_screen_.h);
+    SDL_SetWindowPosition(window_, before_full_screen_.x, before_full_screen_.y);
+    full_screen_ = false;
+  } else {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    SDL_GetWindowPosition(window_, &before_full_screen_.x, &before_full_screen_.y);
+    SDL_GetWindowSize(window_, &before_full_screen_.w, &before_full_screen_.h);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
+    full_screen_ = true;
+  }
+  present();
 }
 
 }  // namespace

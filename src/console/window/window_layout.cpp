@@ -1,8 +1,10 @@
-// Where the emulated screen's picture goes in the window, at the 4:3 shape of the old display.
+// Where everything goes in the window: the emulated screen at the 4:3 shape of the old display,
+// and around it, at one size of text, the scales, the faces, the status line and its buttons.
 #include "console/window/window_layout.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace tervanok {
 
@@ -17,19 +19,181 @@ int nearest_scale_x(int image_width, int image_height, int scale_y) {
   return exact * exact > static_cast<double>(below) * above ? above : below;
 }
 
+// The widest label of the temperature scale, "900" and its degree sign.
+constexpr int SCALE_CHARACTERS = 4;
+
+// Each output pixel's share of the source pixels along one axis: output pixel k covers the
+// source's [k * source / output, (k + 1) * source / output), in units of 1 / output of a source
+// pixel, so that every weight is a whole number and the weights of a pixel add up to `source`.
+struct Share {
+  int first = 0;              // the first source pixel it covers
+  std::vector<long> weights;  // of that one and the next ones
+};
+
+std::vector<Share> shares(int source, int output) {
+  std::vector<Share> result(static_cast<std::size_t>(output));
+  for (int k = 0; k < output; ++k) {
+    const long from = static_cast<long>(k) * source;
+    const long to = from + source;
+    Share& share = result[static_cast<std::size_t>(k)];
+    share.first = static_cast<int>(from / output);
+    for (long i = share.first; i * output < to; ++i) {
+      share.weights.push_back(std::min(to, (i + 1) * output) - std::max(from, i * output));
+    }
+  }
+  return result;
+}
+
 }  // namespace
 
-PictureRect fit_picture(int image_width, int image_height, int output_width, int output_height) {
-  PictureRect rect;
-  for (int scale_y = std::max(1, output_height / image_height); scale_y >= 1; --scale_y) {
-    const int scale_x = nearest_scale_x(image_width, image_height, scale_y);
-    rect = {0, 0, image_width * scale_x, image_height * scale_y, scale_x, scale_y};
-    if (rect.width <= output_width && rect.height <= output_height) break;
+WindowLayout lay_out_window(int width, int height) {
+  WindowLayout layout;
+  // Letters (seven of the glyph's eight rows) at least 2.5 % of the height.
+  layout.text.scale_y = std::max(1, (height * 25 + 6999) / 7000);
+  layout.text.scale_x = std::max(1, (2 * layout.text.scale_y + 1) / 3);
+  const int cw = layout.text.cell_width();
+  const int ch = layout.text.cell_height();
+  layout.gap = std::max(2, ch / 3);
+  const int gap = layout.gap;
+  const int side = SCALE_CHARACTERS * cw + gap;
+  const int top = gap / 2 + ch + gap;
+  const int below = gap + ch;
+  const int band = gap + layout.status_rows * ch + (layout.status_rows - 1) * (ch / 4) + gap;
+  const int room_width = width - 2 * side;
+  const int room_height = height - top - below - band;
+  const int picture_height = std::min(room_height, room_width * 3 / 4) / 3 * 3;
+  if (picture_height < 3) {
+    // No room for text: the picture alone, as large as the window allows.
+    const int alone = std::min(height, width * 3 / 4) / 3 * 3;
+    layout.picture = {(width - alone / 3 * 4) / 2, (height - alone) / 2, alone / 3 * 4, alone};
+    return layout;
   }
-  // A window too small for any scale shows the smallest picture, cut evenly on both sides.
-  rect.x = (output_width - rect.width) / 2;
-  rect.y = (output_height - rect.height) / 2;
-  return rect;
+  const int picture_width = picture_height / 3 * 4;
+  const int y0 = (height - (top + picture_height + below + band)) / 2;
+  layout.picture = {(width - picture_width) / 2, y0 + top, picture_width, picture_height};
+  layout.faces = {layout.picture.x, y0 + gap / 2, picture_width, ch};
+  const int nodes_y = layout.picture.y + picture_height + gap;
+  layout.nodes = {0, nodes_y, width, ch};
+  layout.band = {0, nodes_y + ch, width, height - (nodes_y + ch)};
+  return layout;
+}
+
+Image resample_picture(const Image& picture, int width, int height) {
+  Image out;
+  if (picture.width <= 0 || picture.height <= 0 || width <= 0 || height <= 0) return out;
+  out.width = width;
+  out.height = height;
+  out.rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  const std::vector<Share> across = shares(picture.width, width);
+  const std::vector<Share> down = shares(picture.height, height);
+  const long whole = static_cast<long>(picture.width) * picture.height;
+  for (int y = 0; y < height; ++y) {
+    const Share& row = down[static_cast<std::size_t>(y)];
+    for (int x = 0; x < width; ++x) {
+      const Share& column = across[static_cast<std::size_t>(x)];
+      std::uint32_t& pixel = out.rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                     static_cast<std::size_t>(x)];
+      if (row.weights.size() == 1 && column.weights.size() == 1) {
+        pixel = picture.at(column.first, row.first);  // inside one block: its colour itself
+        continue;
+      }
+      long red = 0;
+      long green = 0;
+      long blue = 0;
+      for (std::size_t j = 0; j < row.weights.size(); ++j) {
+        for (std::size_t i = 0; i < column.weights.size(); ++i) {
+          const long weight = row.weights[j] * column.weights[i];
+          const std::uint32_t source =
+              picture.at(column.first + static_cast<int>(i), row.first + static_cast<int>(j));
+          red += weight * static_cast<long>((source >> 16) & 0xFF);
+          green += weight * static_cast<long>((source >> 8) & 0xFF);
+          blue += weight * static_cast<long>(source & 0xFF);
+        }
+      }
+      const auto channel = [whole](long sum) {
+        return static_cast<std::uint32_t>((sum + whole / 2) / whole);
+      };
+      pixel = (channel(red) << 16) | (channel(green) << 8) | channel(blue);
+    }
+  }
+  return out;
+}
+
+int window_x_of(const WindowLayout& layout, int screen_width, int column) {
+  return layout.picture.x + (2 * column + 1) * layout.picture.width / (2 * screen_width);
+}
+
+int window_y_of(const WindowLayout& layout, int screen_height, int row) {
+  return layout.picture.y + (2 * row + 1) * layout.picture.height / (2 * screen_height);
+}
+
+std::vector<std::string> wrap_text(std::string_view text, int columns, int max_rows) {
+  std::vector<std::string> rows;
+  if (columns <= 0) return rows;
+  const auto width = static_cast<std::size_t>(columns);
+  const std::string_view separator = " \xFA ";
+  while (!text.empty() && static_cast<int>(rows.size()) < max_rows) {
+    if (text.size() <= width) {
+      rows.emplace_back(text);
+      break;
+    }
+    const std::string_view room = text.substr(0, width + 1);
+    std::size_t cut = room.rfind(separator);
+    std::size_t skip = separator.size();
+    if (cut == std::string_view::npos || cut == 0) {
+      cut = room.rfind(' ');
+      skip = 1;
+    }
+    if (cut == std::string_view::npos || cut == 0) {
+      cut = width;
+      skip = 0;
+    }
+    rows.emplace_back(text.substr(0, cut));
+    text.remove_prefix(std::min(text.size(), cut + skip));
+  }
+  return rows;
+}
+
+std::string_view pace_button_label(PaceButton button) {
+  switch (button) {
+    case PaceButton::Pause:
+      return "pause";
+    case PaceButton::OldPc:
+      return "1x";
+    case PaceButton::TenTimes:
+      return "10x";
+    case PaceButton::Fastest:
+      return "max";
+  }
+  return {};
+}
+
+BandParts lay_out_band(const WindowLayout& layout, bool with_buttons) {
+  BandParts parts;
+  const int cw = layout.text.cell_width();
+  const int ch = layout.text.cell_height();
+  const int rows_height = layout.status_rows * ch + (layout.status_rows - 1) * (ch / 4);
+  if (layout.band.height < layout.gap + rows_height) return parts;
+  const int left = std::max(layout.gap, layout.picture.x - SCALE_CHARACTERS * cw - layout.gap);
+  const int right = layout.band.width - left;
+  const int top = layout.band.y + layout.gap;
+  int status_right = right;
+  if (with_buttons) {
+    int x = right;
+    for (std::size_t i = PACE_BUTTONS.size(); i-- > 0;) {
+      // Half a glyph on each side of its word, and half a glyph between two buttons.
+      const int button_width =
+          (static_cast<int>(pace_button_label(PACE_BUTTONS[i]).size()) + 1) * cw;
+      x -= button_width;
+      parts.buttons[i] = {x, top - layout.text.scale_y, button_width, ch + 2 * layout.text.scale_y};
+      x -= cw / 2;
+    }
+    const int note_width = static_cast<int>(PACE_BUTTONS_NOTE.size()) * cw;
+    parts.note = {right - note_width, top + ch + ch / 4 + layout.text.scale_y, note_width, ch};
+    status_right = std::min(x, parts.note.x - cw);
+  }
+  parts.status = {left, top, std::max(0, status_right - left), rows_height};
+  return parts;
 }
 
 WindowSize initial_window_size(int desktop_width, int desktop_height) {
@@ -49,17 +213,6 @@ WindowSize initial_window_size(int desktop_width, int desktop_height) {
     size = opening;
   }
   return size;
-}
-
-TextPlace place_status_line(const PictureRect& picture, int output_width, int output_height,
-                            int characters) {
-  if (characters <= 0) return {};
-  const int band_top = std::max(0, picture.y + picture.height);
-  const int band = output_height - band_top;
-  // The line's pixels as large as the picture's, but never crowding the band or the window's width.
-  const int scale = std::min({picture.scale_y, band / 10, output_width / (characters * 8)});
-  if (scale < 1) return {};
-  return {(output_width - characters * 8 * scale) / 2, band_top + (band - 8 * scale) / 2, scale};
 }
 
 }  // namespace tervanok

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/exit_status.hpp"
 #include "console/console.hpp"
+#include "console/window/window_layout.hpp"
 #include "dialogue/dialogue.hpp"
 #include "plot/plot.hpp"
 #include "support/test_console.hpp"
@@ -36,60 +38,50 @@ class WindowTest : public ::testing::Test {
   }
 };
 
-// The window must hold the emulated screen's picture, each of its pixels a block of
-// scale_x x scale_y at the rectangle's place, and the border colour everywhere else.
-void expect_window_shows(const Image& window, const Screen& screen, const PictureRect& where) {
-  const Image picture = render_screen(screen);
+// The window must hold the emulated screen's picture, resampled to the layout's picture, and
+// the border colour everywhere else; but for the band below, where the plot has its buttons.
+void expect_window_shows(const Image& window, const Screen& screen, const WindowLayout& layout) {
+  const Rect& where = layout.picture;
+  const Image picture = resample_picture(render_screen(screen), where.width, where.height);
   const std::uint32_t border = CONSOLE_RGB[static_cast<std::size_t>(screen.border())];
-  ASSERT_EQ(picture.width * where.scale_x, where.width);
-  ASSERT_EQ(picture.height * where.scale_y, where.height);
-  for (int y = 0; y < window.height; ++y) {
+  const int rows = screen.mode() == ScreenMode::Graphics ? layout.band.y : window.height;
+  for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < window.width; ++x) {
-      const bool inside =
-          x >= where.x && x < where.x + where.width && y >= where.y && y < where.y + where.height;
       const std::uint32_t expected =
-          inside ? picture.at((x - where.x) / where.scale_x, (y - where.y) / where.scale_y)
-                 : border;
+          where.contains(x, y) ? picture.at(x - where.x, y - where.y) : border;
       ASSERT_EQ(window.at(x, y), expected) << "at " << x << "," << y;
     }
   }
 }
 
-TEST_F(WindowTest, ShowsTheTitleAndThePlotAt4To3InWholeScalesWithTheBorderAround) {
-  struct Case {
-    WindowSize size;
-    PictureRect text;
-    PictureRect graphics;
-  };
-  const Case cases[] = {
-      {{1100, 860}, {230, 130, 640, 600, 1, 3}, {70, 30, 960, 800, 3, 4}},
-      {{1280, 1000}, {0, 0, 1280, 1000, 2, 5}, {0, 0, 1280, 1000, 4, 5}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height));
-    std::unique_ptr<WindowFrontend> window = open(c.size);
+TEST_F(WindowTest, ShowsTheTitleAndThePlotInOne4To3PlaceWithTheBorderAround) {
+  for (const WindowSize size : {WindowSize{960, 720}, WindowSize{1100, 860}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    std::unique_ptr<WindowFrontend> window = open(size);
     ASSERT_NE(window, nullptr);
     Console console(*window);
+    const WindowLayout layout = lay_out_window(size.width, size.height);
+    const Rect& p = layout.picture;
+    EXPECT_EQ(p.width * 3, p.height * 4);
 
     show_title_screen(console);
     console.show();
     Image shown = window->read_back();
-    ASSERT_EQ(shown.width, c.size.width);
-    ASSERT_EQ(shown.height, c.size.height);
-    expect_window_shows(shown, console.screen(), c.text);
+    ASSERT_EQ(shown.width, size.width);
+    ASSERT_EQ(shown.height, size.height);
+    expect_window_shows(shown, console.screen(), layout);
     // Row 1 is blank: blue paper from the picture's first pixel on.
-    EXPECT_EQ(shown.at(c.text.x, c.text.y), 0x0000AAu);
+    EXPECT_EQ(shown.at(p.x, p.y), 0x0000AAu);
 
     RunState state;
     draw_plot_frame(console, state);
     console.show();
     shown = window->read_back();
-    expect_window_shows(shown, console.screen(), c.graphics);
+    expect_window_shows(shown, console.screen(), layout);
     // The left wall's first column, a grid line, the black field between.
-    const PictureRect& g = c.graphics;
-    EXPECT_EQ(shown.at(g.x, g.y), 0x55FF55u);
-    EXPECT_EQ(shown.at(g.x + 32 * g.scale_x, g.y + 100 * g.scale_y), 0x0000AAu);
-    EXPECT_EQ(shown.at(g.x + 40 * g.scale_x, g.y + 100 * g.scale_y), 0x000000u);
+    EXPECT_EQ(shown.at(p.x, p.y + p.height / 2), 0x55FF55u);
+    EXPECT_EQ(shown.at(window_x_of(layout, 320, 32), window_y_of(layout, 200, 100)), 0x0000AAu);
+    EXPECT_EQ(shown.at(window_x_of(layout, 320, 40), window_y_of(layout, 200, 100)), 0x000000u);
 
     window->restore();
   }
@@ -106,7 +98,7 @@ TEST_F(WindowTest, BorderTakesTheColourOfAttributeZero) {
   const Image shown = window->read_back();
   EXPECT_EQ(shown.at(0, 0), 0xAA5500u);
   EXPECT_EQ(shown.at(1099, 859), 0xAA5500u);
-  expect_window_shows(shown, console.screen(), {70, 30, 960, 800, 3, 4});
+  expect_window_shows(shown, console.screen(), lay_out_window(1100, 860));
 }
 
 SDL_Event key_down(SDL_Keycode sym, unsigned mod = KMOD_NONE, bool repeat = false) {
@@ -193,41 +185,193 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheRunAsTheStopKeyDoes) {
   }
 }
 
-TEST_F(WindowTest, TheStatusLineStandsInTheBorderBelowThePictureAndNeverOverIt) {
+// The rows of the window where `area` holds anything but the border colour: the first one, and
+// the last of the run of rows that follows it without a gap. {-1, -1} for none.
+std::pair<int, int> first_ink_run(const Image& shown, const Rect& area, std::uint32_t border) {
+  int first = -1;
+  int last = -1;
+  for (int y = area.y; y < area.y + area.height && y < shown.height; ++y) {
+    bool ink = false;
+    for (int x = area.x; x < area.x + area.width && !ink; ++x) ink = shown.at(x, y) != border;
+    if (ink && first < 0) first = y;
+    if (ink) last = y;
+    if (!ink && first >= 0) break;
+  }
+  return {first, last};
+}
+
+bool any_ink(const Image& shown, const Rect& area, std::uint32_t border) {
+  return first_ink_run(shown, area, border).first >= 0;
+}
+
+TEST_F(WindowTest, TheStatusLineHasOneSizeOfTextInTheBorderBelowThePictureAndNeverOverIt) {
+  const char* const dot = " \u00B7 ";
+  // Each with letters that rise and letters that fall: their ink is the glyphs' whole height.
+  const std::string lines[] = {
+      std::string("batch 1") + dot + "8 steps" + dot + "Fo = 0.000314",
+      std::string("batch 32") + dot + "118046 steps" + dot + "Fo = 11.6" + dot +
+          "K = 1, not the original 0.4",
+      std::string("Stopped by a key after batch 12 (595 steps)") + dot + "R: again" + dot +
+          "G: go on" + dot + "other keys: leave",
+  };
+  for (const WindowSize size : {WindowSize{960, 720}, WindowSize{1280, 1024}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    std::unique_ptr<WindowFrontend> window = open(size);
+    ASSERT_NE(window, nullptr);
+    Console console(*window);
+    RunState state;
+    draw_plot_frame(console, state);
+    console.show();
+    const WindowLayout layout = lay_out_window(size.width, size.height);
+    const Rect status = lay_out_band(layout, true).status;
+    int height = 0;
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(line);
+      window->show_status(line);
+      const Image shown = window->read_back();
+      const auto [top, bottom] = first_ink_run(shown, status, 0x000000);
+      ASSERT_GE(top, 0) << "no status line";
+      if (height == 0) height = bottom - top + 1;
+      EXPECT_EQ(bottom - top + 1, height) << "the same size whatever the line's length";
+      EXPECT_GE((bottom - top + 1) * 1000, 25 * size.height) << "readable from the back";
+      // Nothing over the picture, and nothing above it or beside it but the border.
+      const Image picture = resample_picture(render_screen(console.screen()), layout.picture.width,
+                                             layout.picture.height);
+      for (int y = 0; y < layout.band.y; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+          const std::uint32_t expected =
+              layout.picture.contains(x, y) ? picture.at(x - layout.picture.x, y - layout.picture.y)
+                                            : 0x000000u;
+          ASSERT_EQ(shown.at(x, y), expected) << x << "," << y;
+        }
+      }
+    }
+    // No line: no ink in its place.
+    window->show_status("");
+    EXPECT_FALSE(any_ink(window->read_back(), status, 0x000000));
+  }
+}
+
+TEST_F(WindowTest, TheScalesAndTheFacesStandAroundThePlotAndLeaveItsPixelsAlone) {
   std::unique_ptr<WindowFrontend> window = open({960, 720});
   ASSERT_NE(window, nullptr);
+  Console console(*window);
+  const WindowLayout l = lay_out_window(960, 720);
+  AroundPicture around;
+  around.temperatures = {{0, "900"}, {111, "400"}, {199, "0"}};
+  around.nodes = {{0, "0"}, {158, "50"}, {319, "101"}};
+  around.left_face = "fixed at 900\u00B0";
+  around.right_face = "insulated";
+  const int ch = l.text.cell_height();
+  const int cw = l.text.cell_width();
+  const Rect faces_left{0, l.faces.y, 480, l.faces.height};
+  const Rect faces_right{480, l.faces.y, 480, l.faces.height};
+  const auto left_scale_at = [&](int row) {
+    const int y = window_y_of(l, 200, row);
+    return Rect{0, std::max(0, y - ch), l.picture.x, 2 * ch};
+  };
+  const auto node_scale_at = [&](int column) {
+    const int x = window_x_of(l, 320, column);
+    return Rect{std::max(0, x - 2 * cw), l.nodes.y, 4 * cw, l.nodes.height};
+  };
+
+  // The title screen has no scales, whatever the app has said.
+  window->show_around(around);
+  show_title_screen(console);
+  console.show();
+  Image shown = window->read_back();
+  expect_window_shows(shown, console.screen(), l);
+
+  RunState state;
+  draw_plot_frame(console, state);
+  console.show();
+  shown = window->read_back();
+  const Image picture =
+      resample_picture(render_screen(console.screen()), l.picture.width, l.picture.height);
+  for (int y = l.picture.y; y < l.picture.y + l.picture.height; ++y) {
+    for (int x = l.picture.x; x < l.picture.x + l.picture.width; ++x) {
+      ASSERT_EQ(shown.at(x, y), picture.at(x - l.picture.x, y - l.picture.y)) << x << "," << y;
+    }
+  }
+  for (const ScaleMark& mark : around.temperatures) {
+    EXPECT_TRUE(any_ink(shown, left_scale_at(mark.pixel), 0)) << mark.label;
+  }
+  for (const ScaleMark& mark : around.nodes) {
+    EXPECT_TRUE(any_ink(shown, node_scale_at(mark.pixel), 0)) << mark.label;
+  }
+  // No label where the plot has no line: between the grid rows of 900 and 400 degrees, and
+  // between nodes 0 and 50.
+  EXPECT_FALSE(any_ink(shown, Rect{0, window_y_of(l, 200, 50) - ch / 2, l.picture.x, ch / 2}, 0));
+  EXPECT_FALSE(any_ink(shown, Rect{window_x_of(l, 320, 60), l.nodes.y, 3 * cw, ch}, 0));
+  EXPECT_TRUE(any_ink(shown, faces_left, 0));
+  EXPECT_TRUE(any_ink(shown, faces_right, 0));
+
+  // Only the faces known: the faces alone; nothing known: nothing.
+  AroundPicture faces_only;
+  faces_only.left_face = "insulated";
+  window->show_around(faces_only);
+  shown = window->read_back();
+  EXPECT_TRUE(any_ink(shown, faces_left, 0));
+  EXPECT_FALSE(any_ink(shown, faces_right, 0));
+  EXPECT_FALSE(any_ink(shown, left_scale_at(0), 0));
+  window->show_around({});
+  expect_window_shows(window->read_back(), console.screen(), l);
+}
+
+SDL_Event mouse_down(int x, int y, int clicks) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEBUTTONDOWN;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = SDL_PRESSED;
+  event.button.clicks = static_cast<Uint8>(clicks);
+  event.button.x = x;
+  event.button.y = y;
+  return event;
+}
+
+TEST_F(WindowTest, TheButtonsSetThePaceByTheMouseAndGiveTheProgramNoKey) {
+  std::unique_ptr<WindowFrontend> window = open({960, 720});
+  ASSERT_NE(window, nullptr);
+  // The buttons come with the plot.
   Console console(*window);
   RunState state;
   draw_plot_frame(console, state);
   console.show();
-  const std::string line = "batch 12 \u00B7 595 steps \u00B7 Fo = 0.0233 \u00B7 max";
-  window->show_status(line);
-  const Image shown = window->read_back();
-  const PictureRect picture{0, 60, 960, 600, 3, 3};
-  constexpr int CHARACTERS = 40;  // each middle dot is one glyph
-  const TextPlace place = place_status_line(picture, 960, 720, CHARACTERS);
-  const Image plot = render_screen(console.screen());
-  ASSERT_GT(place.scale, 0);
-  int ink = 0;
-  for (int y = 0; y < shown.height; ++y) {
-    for (int x = 0; x < shown.width; ++x) {
-      const bool in_picture = y >= picture.y && y < picture.y + picture.height;
-      const bool in_line = y >= place.y && y < place.y + 8 * place.scale && x >= place.x &&
-                           x < place.x + CHARACTERS * 8 * place.scale;
-      if (in_picture) {
-        ASSERT_EQ(shown.at(x, y), plot.at(x / 3, (y - 60) / 3)) << x << "," << y;
-      } else if (!in_line) {
-        ASSERT_EQ(shown.at(x, y), 0x000000u) << x << "," << y;
-      } else if (shown.at(x, y) == 0xAAAAAAu) {
-        ++ink;
-      }
-    }
+  const BandParts band = lay_out_band(lay_out_window(960, 720), true);
+  const auto centre = [&band](PaceButton button) {
+    const Rect& r = band.buttons[static_cast<std::size_t>(button)];
+    return std::pair<int, int>{r.x + r.width / 2, r.y + r.height / 2};
+  };
+  struct Case {
+    PaceButton button;
+    int pace;
+  };
+  const Case cases[] = {
+      {PaceButton::Pause, PACE_HELD},
+      {PaceButton::Pause, PACE_RESUMED},  // at the pace the run had
+      {PaceButton::TenTimes, 10 * PC_STEPS_PER_SECOND},
+      {PaceButton::Pause, PACE_HELD},
+      {PaceButton::Pause, 10 * PC_STEPS_PER_SECOND},  // at the pace last chosen
+      {PaceButton::Fastest, PACE_AS_FAST_AS_IT_GOES},
+      {PaceButton::OldPc, PC_STEPS_PER_SECOND},
+  };
+  for (const Case& c : cases) {
+    const auto [x, y] = centre(c.button);
+    SDL_Event event = mouse_down(x, y, 1);
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    KeyQueue keys;
+    EXPECT_EQ(window->take_keys(keys).event, InputEvent::Arrived);
+    EXPECT_TRUE(keys.empty()) << "a button is no key";
+    EXPECT_EQ(window->asked_pace(), c.pace) << static_cast<int>(c.button);
+    EXPECT_EQ(window->asked_pace(), PACE_UNCHANGED) << "asked once";
   }
-  // Light grey glyphs on the black border, the middle dots among them.
-  EXPECT_GT(ink, CHARACTERS * 8 * place.scale * place.scale);
-  // No line: the border whole again.
-  window->show_status("");
-  expect_window_shows(window->read_back(), console.screen(), picture);
+  // A click beside the buttons asks nothing.
+  SDL_Event beside = mouse_down(band.status.x + 2, band.status.y + 2, 1);
+  ASSERT_EQ(SDL_PushEvent(&beside), 1);
+  KeyQueue keys;
+  window->take_keys(keys);
+  EXPECT_EQ(window->asked_pace(), PACE_UNCHANGED);
+  EXPECT_TRUE(keys.empty());
 }
 
 TEST_F(WindowTest, AHeldPictureTakesRToRunAgainAndLeavesAtAnyOtherKeyOrAClose) {

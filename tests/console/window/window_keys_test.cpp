@@ -1,4 +1,4 @@
-// The window's key table and its picture's place, as pure functions.
+// The window's key table, as pure functions.
 #include "console/window/window_keys.hpp"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "console/window/window_layout.hpp"
 #include "support/key_text.hpp"
 
 namespace tervanok {
@@ -123,90 +122,6 @@ TEST(WindowKeys, TextGivesOneKeyForEachCharacter) {
     std::vector<std::string> expected;
     for (const Key key : c.keys) expected.push_back(key_text(key));
     EXPECT_EQ(got, expected) << '"' << c.text << '"';
-  }
-}
-
-TEST(WindowLayout, WholeScalesNearest4To3AtTheLargestHeightThatFits) {
-  struct Case {
-    int image_width;
-    int image_height;
-    int output_width;
-    int output_height;
-    PictureRect rect;
-  };
-  const Case cases[] = {
-      {320, 200, 1600, 1200, {0, 0, 1600, 1200, 5, 6}},  // 4:3 exactly
-      {320, 200, 1280, 1000, {0, 0, 1280, 1000, 4, 5}},
-      {640, 200, 1280, 1000, {0, 0, 1280, 1000, 2, 5}},
-      {320, 200, 1920, 1080, {320, 40, 1280, 1000, 4, 5}},
-      {640, 200, 1920, 1080, {320, 40, 1280, 1000, 2, 5}},
-      {320, 200, 1100, 860, {70, 30, 960, 800, 3, 4}},
-      {640, 200, 1100, 860, {230, 130, 640, 600, 1, 3}},  // 1280 x 800 would not fit across
-      {320, 200, 1000, 700, {20, 50, 960, 600, 3, 3}},    // 3 is nearer to 2.5 than 2 is
-      {640, 200, 700, 1000, {30, 200, 640, 600, 1, 3}},   // too narrow for five rows a pixel
-      {320, 200, 640, 400, {0, 0, 640, 400, 2, 2}},
-      {640, 200, 640, 400, {0, 0, 640, 400, 1, 2}},
-      {640, 200, 320, 200, {-160, 0, 640, 200, 1, 1}},  // too small: cut on both sides
-  };
-  for (const Case& c : cases) {
-    const PictureRect rect =
-        fit_picture(c.image_width, c.image_height, c.output_width, c.output_height);
-    EXPECT_EQ(rect, c.rect) << c.image_width << "x" << c.image_height << " in " << c.output_width
-                            << "x" << c.output_height << ": got " << rect.width << "x"
-                            << rect.height << " at " << rect.x << "," << rect.y;
-  }
-}
-
-TEST(WindowLayout, OpensAt4To3AsLargeAsTheDesktopLeavesRoomFor) {
-  struct Case {
-    int desktop_width;
-    int desktop_height;
-    int width;
-    int height;
-  };
-  const Case cases[] = {
-      {1600, 1200, 1440, 1080}, {1920, 1040, 1280, 960}, {1920, 1020, 1280, 960},
-      {1280, 1024, 960, 720},   {1366, 728, 640, 480},   {3840, 2160, 2592, 1944},
-      {800, 600, 640, 480},     {320, 240, 640, 480},
-  };
-  for (const Case& c : cases) {
-    const WindowSize size = initial_window_size(c.desktop_width, c.desktop_height);
-    EXPECT_EQ(size.width, c.width) << c.desktop_width << "x" << c.desktop_height;
-    EXPECT_EQ(size.height, c.height) << c.desktop_width << "x" << c.desktop_height;
-    EXPECT_EQ(size.width * 3, size.height * 4) << c.desktop_width << "x" << c.desktop_height;
-    // Both pictures fit at one vertical scale, with a border below them for the status line.
-    for (const int image_width : {320, 640}) {
-      const PictureRect picture = fit_picture(image_width, 200, size.width, size.height);
-      EXPECT_GE(picture.y, 0);
-      EXPECT_GT(place_status_line(picture, size.width, size.height, 60).scale, 0);
-    }
-  }
-}
-
-TEST(WindowLayout, TheStatusLineGoesInTheBorderBelowThePictureOrNowhere) {
-  struct Case {
-    PictureRect picture;
-    int output_width;
-    int output_height;
-    int characters;
-    TextPlace place;
-  };
-  const Case cases[] = {
-      // 960 x 720: a band of 60 rows; 45 glyphs at 2 x 2 are 720 wide, centred.
-      {{0, 60, 960, 600, 3, 3}, 960, 720, 45, {120, 682, 2}},
-      // Short enough for the picture's own scale.
-      {{0, 60, 960, 600, 3, 3}, 960, 720, 20, {240, 678, 3}},
-      // The picture fills the window: no room at all.
-      {{0, 0, 960, 600, 3, 3}, 960, 600, 20, {0, 0, 0}},
-      // A band too thin for the smallest glyphs.
-      {{0, 4, 640, 400, 2, 2}, 640, 408, 20, {0, 0, 0}},
-      // Too many characters for the width even at 1 x 1.
-      {{0, 60, 960, 600, 3, 3}, 960, 720, 121, {0, 0, 0}},
-      {{0, 60, 960, 600, 3, 3}, 960, 720, 0, {0, 0, 0}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(place_status_line(c.picture, c.output_width, c.output_height, c.characters), c.place)
-        << c.output_width << "x" << c.output_height << " " << c.characters;
   }
 }
 

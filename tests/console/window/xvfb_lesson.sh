@@ -26,9 +26,22 @@ fail() {
 }
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{print $1}'; }
 rows() { [[ -f log.csv ]] && echo $(($(wc -l <log.csv) - 1)) || echo 0; }
-# The window at 960 x 720: the picture at 3 x 3 in its middle 600 rows, the status line below.
-picture_of() { convert "$1" -crop 960x600+0+60 +repage -sample '320x200!' "$2"; }
-band_ink() { convert "$1" -crop 960x60+0+660 +repage -format '%[fx:maxima.r]' info:; }
+# The window at 960 x 720: the picture 776 x 582 at 92,36, the status line's band from row 650.
+picture_of() { convert "$1" -crop 776x582+92+36 +repage -sample '320x200!' "$2"; }
+band_ink() { convert "$1" -crop 960x70+0+650 +repage -format '%[fx:maxima.r]' info:; }
+# The height of the status line's first glyph ("b" of "batch", "S" of "Stopped", both as high as a
+# capital): the first run of rows with ink in its cell.
+ink_height() {
+  convert "$1" -crop 16x40+20+650 +repage -colorspace gray -threshold 1% -scale '1x!' -depth 8 \
+    txt:- | awk -F'[ ,:]+' 'NR > 1 {
+        ink = $0 !~ /#000000/
+        if (ink && first < 0) first = $2
+        if (ink) last = $2
+        if (!ink && first >= 0) exit
+      }
+      BEGIN { first = -1 }
+      END { print first < 0 ? 0 : last - first + 1 }'
+}
 
 keys="f9i$(printf '0%.0s' $(seq 100))"
 "$binary" --ui=window --profile-log=log.csv 2>stderr.txt &
@@ -62,6 +75,8 @@ picture_of held.png picture.png
 [[ $(differing_pixels picture.png expected.png) == 0 ]] ||
   fail "the held picture is not batch $stopped_after's (see $out/held.png)"
 [[ $(band_ink held.png) != 0 ]] || fail "no end line below the held picture"
+[[ $(ink_height held.png) == $(ink_height shot.png) ]] ||
+  fail "the end line's text is $(ink_height held.png) rows high, the status line's $(ink_height shot.png)"
 
 # R: the same keys again, the stop key at its own poll: the same window, pixel for pixel, once the
 # run again has come to the same end.

@@ -41,14 +41,14 @@ window=$(timeout 20 xdotool search --sync --name '^tervanok$' | head -1)
 xdotool mousemove --window "$window" 10 10
 xdotool type --delay 5 "$keys"
 
-# On a 1280 x 1024 screen the window opens at 960 x 720, the 4:3 shape, where the graphics take
-# 960 x 600 at 3 x 3 and the border 60 rows above and below.
+# On a 1280 x 1024 screen the window opens at 960 x 720, the 4:3 shape, where the picture takes
+# 776 x 582 at 4:3, 92 columns in and 36 rows down, with the scales and the status line around it.
 shown=no
 for _ in $(seq 100); do
   import -window "$window" window.png
   size=$(identify -format '%wx%h' window.png)
   [[ "$size" == 960x720 ]] || fail "the window is $size, not 960x720"
-  convert window.png -crop 960x600+0+60 +repage -sample '320x200!' sampled.png
+  convert window.png -crop 776x582+92+36 +repage -sample '320x200!' sampled.png
   if [[ $(differing_pixels sampled.png expected.png) == 0 ]]; then
     shown=yes
     break

@@ -144,6 +144,12 @@ class TerminalFrontend final : public Frontend {
     draw(false);
   }
 
+  void show_around(const AroundPicture& around) override {
+    if (around == around_) return;
+    around_ = around;
+    draw(false);
+  }
+
   HoldChoice hold(std::string_view line) override {
     if (ending().ends_run() || restored_ || !screen_) return HoldChoice::Leave;
     held_ = true;
@@ -298,6 +304,7 @@ class TerminalFrontend final : public Frontend {
     // A dumb terminal's transcript never starts again: it has no screen to redraw.
     const bool full = !drawn_ || layout != layout_ || (everything && traits_.addressable);
     TermFrame frame = compose(*screen_, layout, size_, traits_, ranking_);
+    if (screen_->mode() == ScreenMode::Graphics) put_around(frame, layout, around_, traits_);
     put_status_line(frame, layout, status_, held_, traits_);
     std::string bytes = encode_cells(full ? nullptr : &frame_, frame, traits_);
     const bool image = layout.kind == LayoutKind::Sixel || layout.kind == LayoutKind::Kitty;
@@ -396,6 +403,7 @@ class TerminalFrontend final : public Frontend {
   KeyDecoder decoder_;
   std::vector<Key> early_keys_;           // typed while the terminal was being asked about itself
   std::string status_;                    // the line beside the picture
+  AroundPicture around_;                  // the scales and the faces around the plot
   bool held_ = false;                     // the program has ended and its picture is held
   std::unique_ptr<Screen> screen_;        // the screen last shown, for redrawing after a resize
   std::unique_ptr<Screen> image_screen_;  // the screen last sent as an image

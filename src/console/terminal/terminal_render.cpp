@@ -441,30 +441,175 @@ TermFrame compose(const Screen& screen, const Layout& layout, const TerminalSize
   return std::move(out.frame());
 }
 
-void put_status_line(TermFrame& frame, const Layout& layout, std::string_view line, bool held,
-                     const TerminalTraits& traits) {
-  if (line.empty() || frame.rows == 0) return;
-  if (layout.kind == LayoutKind::TooSmall || layout.kind == LayoutKind::Lines) return;
-  int row = -1;
-  if (layout.top + layout.rows < frame.rows) {
-    row = frame.rows - 1;
-  } else if (layout.top > 0) {
-    row = 0;
-  }
-  if (row < 0) return;
+namespace {
+
+// Our own words (UTF-8) as the terminal's characters: the middle dot and the degree sign where
+// the terminal has them, else a plain separator and nothing.
+std::u32string terminal_text(std::string_view line, const TerminalTraits& traits) {
   std::u32string text;
   for (std::size_t i = 0; i < line.size(); ++i) {
     const auto byte = static_cast<unsigned char>(line[i]);
     if (byte < 0x80) {
       text.push_back(byte);
     } else if (line.substr(i, 2) == "\u00B7") {
-      // The middle dot where the terminal has it, else a plain separator.
       text.push_back(traits.utf8 ? U'\u00B7' : U'-');
+      ++i;
+    } else if (line.substr(i, 2) == "\u00B0") {
+      if (traits.utf8) text.push_back(U'\u00B0');
       ++i;
     } else if ((byte & 0xC0) != 0x80) {
       text.push_back(U'?');
     }
   }
+  return text;
+}
+
+// The row of the status line: the terminal's last row where the picture leaves it, else its
+// first; -1 for none.
+int status_row(const TermFrame& frame, const Layout& layout) {
+  if (layout.top + layout.rows < frame.rows) return frame.rows - 1;
+  if (layout.top > 0) return 0;
+  return -1;
+}
+
+bool around_shown(const Layout& layout) {
+  return layout.kind == LayoutKind::Braille || layout.kind == LayoutKind::Blocks ||
+         layout.kind == LayoutKind::Sixel || layout.kind == LayoutKind::Kitty;
+}
+
+// The words cut into lines of at most `width` characters; a word too long for a line is cut
+// short with a point ("insul."), and where not even that fits, it and what follows are left out.
+std::vector<std::u32string> wrapped(const std::u32string& words, int width) {
+  std::vector<std::u32string> lines;
+  std::u32string line;
+  std::size_t at = 0;
+  while (at < words.size()) {
+    std::size_t end = words.find(U' ', at);
+    if (end == std::u32string::npos) end = words.size();
+    const std::u32string word = words.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (static_cast<int>(word.size()) > width) {
+      if (width < 3) break;
+      if (!line.empty()) lines.push_back(line);
+      lines.push_back(word.substr(0, static_cast<std::size_t>(width - 1)) + U".");
+      line.clear();
+      continue;
+    }
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? U"" : U" ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+void put_around(TermFrame& frame, const Layout& layout, const AroundPicture& around,
+                const TerminalTraits& traits) {
+  if (around.empty() || !around_shown(layout) || frame.rows == 0) return;
+  const int status = status_row(frame, layout);
+  std::vector<bool> taken(frame.cells.size(), false);
+  const auto free = [&](int row, int column, int length) {
+    if (row < 0 || row >= frame.rows || row == status || column < 0 ||
+        column + length > frame.columns) {
+      return false;
+    }
+    const bool in_rows = row >= layout.top && row < layout.top + layout.rows;
+    for (int c = column; c < column + length; ++c) {
+      if (in_rows && c >= layout.left && c < layout.left + layout.columns) return false;
+      if (taken[static_cast<std::size_t>(row * frame.columns + c)]) return false;
+    }
+    return true;
+  };
+  const auto put = [&](int row, int column, const std::u32string& text, std::uint8_t ink) {
+    const std::uint8_t paper = frame.at(row, column).bg;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto at = static_cast<std::size_t>(row * frame.columns + column) + i;
+      frame.cells[at] = TermCell{text[i], ink, paper};
+      taken[at] = true;
+    }
+  };
+  // A label with a blank on each side of it, so that no two run together.
+  const auto put_spaced = [&](int row, int column, const std::u32string& text, std::uint8_t ink) {
+    const int length = static_cast<int>(text.size());
+    const int from = std::max(column - 1, 0);
+    const int to = std::min(column + length + 1, frame.columns);
+    if (!free(row, column, length)) return false;
+    for (int c = from; c < to; ++c) {
+      if (taken[static_cast<std::size_t>(row * frame.columns + c)]) return false;
+    }
+    put(row, column, text, ink);
+    return true;
+  };
+  constexpr std::uint8_t FACE_INK = 15;
+  constexpr std::uint8_t SCALE_INK = 7;
+  const int middle = layout.top + layout.rows / 2;
+
+  // The faces first: each beside its wall, in the middle of the picture's height.
+  const int left_room = layout.left - 1;
+  const int right_from = layout.left + layout.columns + 1;
+  const int right_room = frame.columns - right_from;
+  const auto put_face = [&](const std::string& words, int room, bool left) {
+    const std::u32string text = terminal_text(words, traits);
+    if (room < 3) {
+      // No room beside the wall: above the picture, over its wall, where that row is free.
+      const int length = static_cast<int>(text.size());
+      const int column = left ? layout.left : layout.left + layout.columns - length;
+      if (free(layout.top - 1, column, length)) put(layout.top - 1, column, text, FACE_INK);
+      return;
+    }
+    const std::vector<std::u32string> lines = wrapped(text, room);
+    const int first = middle - static_cast<int>(lines.size()) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const int length = static_cast<int>(lines[i].size());
+      const int row = first + static_cast<int>(i);
+      const int column = left ? layout.left - 1 - length : right_from;
+      if (free(row, column, length)) put(row, column, lines[i], FACE_INK);
+    }
+  };
+  put_face(around.left_face, left_room, true);
+  put_face(around.right_face, right_room, false);
+
+  // The temperatures at their grid lines, right against the picture on the left; the top one
+  // with its unit where the room allows.
+  for (std::size_t i = 0; i < around.temperatures.size(); ++i) {
+    const ScaleMark& mark = around.temperatures[i];
+    const int row = layout.top + dot_of(mark.pixel, Screen::HEIGHT, layout.rows);
+    std::u32string label = terminal_text(mark.label, traits);
+    const std::u32string with_unit = label + terminal_text("\u00B0", traits);
+    if (i == 0 && traits.utf8 && static_cast<int>(with_unit.size()) <= left_room) label = with_unit;
+    const int column = layout.left - 1 - static_cast<int>(label.size());
+    put_spaced(row, column, label, SCALE_INK);
+  }
+
+  // The nodes below the picture, else above it, each centred under its line.
+  int row = layout.top + layout.rows;
+  if (!free(row, 0, 1)) row = layout.top - 1;
+  if (!free(row, 0, 1)) return;
+  for (const ScaleMark& mark : around.nodes) {
+    const std::u32string label = terminal_text(mark.label, traits);
+    const int centre = layout.left + dot_of(mark.pixel, Screen::WIDTH, layout.columns);
+    const int length = static_cast<int>(label.size());
+    const int column = std::clamp(centre - length / 2, 0, frame.columns - length);
+    put_spaced(row, column, label, SCALE_INK);
+  }
+  const std::u32string unit = terminal_text(around.node_unit, traits);
+  const int after = layout.left + layout.columns + 1;
+  if (!unit.empty()) put_spaced(row, after, unit, SCALE_INK);
+}
+
+void put_status_line(TermFrame& frame, const Layout& layout, std::string_view line, bool held,
+                     const TerminalTraits& traits) {
+  if (line.empty() || frame.rows == 0) return;
+  if (layout.kind == LayoutKind::TooSmall || layout.kind == LayoutKind::Lines) return;
+  const int row = status_row(frame, layout);
+  if (row < 0) return;
+  // The middle dot where the terminal has it, else a plain separator.
+  std::u32string text = terminal_text(line, traits);
   if (static_cast<int>(text.size()) > frame.columns)
     text.resize(static_cast<std::size_t>(frame.columns));
   const std::uint8_t paper = frame.at(row, 0).bg;

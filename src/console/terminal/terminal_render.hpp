@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/around_picture.hpp"
 #include "console/screen.hpp"
 #include "console/terminal/dot_picture.hpp"
 #include "console/terminal/drawing_choice.hpp"
@@ -83,6 +84,14 @@ TermFrame compose(const Screen& screen, const Layout& layout, const TerminalSize
 // width; brighter for the line of a held picture.
 void put_status_line(TermFrame& frame, const Layout& layout, std::string_view line, bool held,
                      const TerminalTraits& traits);
+
+// The scales and the faces' labels in the cells that the picture leaves free around it, never in
+// the picture's own cells nor in the status line's row: beside the left wall its face, and the
+// temperature at each grid line, right against the picture; beside the right wall its face; the
+// nodes in a free row below the picture, else above it. Where the room is short, the faces come
+// first and a scale's label that would run into them or into another is left out.
+void put_around(TermFrame& frame, const Layout& layout, const AroundPicture& around,
+                const TerminalTraits& traits);
 
 // The bytes that take the terminal from `shown` (null when unknown: everything is drawn) to
 // `next`, writing only the cells that look different.

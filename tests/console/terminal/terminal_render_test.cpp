@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_status.hpp"
 #include "console/terminal/code_page.hpp"
 #include "console/terminal/kitty_image.hpp"
 #include "console/terminal/sixel_image.hpp"
@@ -758,6 +759,101 @@ TEST(TerminalRender, TraitsFromTheEnvironment) {
     EXPECT_EQ(traits.utf8, c.utf8) << what;
     EXPECT_EQ(shows_graphics(traits), c.graphics) << what;
     EXPECT_FALSE(traits.sixel) << what;
+  }
+}
+
+// The scales and the faces in the cells the picture leaves free, as much as fits, the faces
+// first; the picture's own cells and the status line as they are without them.
+TEST(TerminalRender, ScalesAndFacesStandAroundThePictureAndLeaveItAlone) {
+  const Screen screen = plot_screen(6);
+  RunProgress progress;
+  progress.phase = RunPhase::Batches;
+  progress.left_mode = SideMode::Fixed;
+  progress.left_temperature = 900.0f;
+  progress.right_mode = SideMode::Insulated;
+  const AroundPicture around = around_plot(progress, screen);
+  TerminalTraits plain;
+  plain.utf8 = false;
+  struct Text {
+    int row;
+    int column;
+    std::u32string text;
+  };
+  struct Case {
+    const char* what;
+    TerminalSize size;
+    TerminalTraits traits;
+    std::vector<Text> shown;
+    std::vector<std::u32string> nowhere;
+  };
+  const Case cases[] = {
+      {"80 x 24: each face beside its wall, the temperatures at the grid's rows, no row for nodes",
+       {80, 24},
+       {},
+       {{0, 4, U"900\u00B0"},
+        {2, 5, U"800"},
+        {22, 7, U"0"},
+        {10, 0, U"fixed at"},
+        {11, 4, U"900\u00B0"},
+        {11, 71, U"insulated"}},
+       {U"101"}},
+      {"80 x 24 without UTF-8: no degree sign",
+       {80, 24},
+       plain,
+       {{0, 5, U"900"}, {10, 0, U"fixed at"}, {11, 5, U"900"}, {11, 71, U"insulated"}},
+       {U"\u00B0"}},
+      {"a narrow margin: the words cut short",
+       {120, 42},
+       {},
+       {{0, 0, U"900\u00B0"}, {19, 0, U"fix."}, {20, 2, U"at"}, {21, 0, U"900\u00B0"}},
+       {U"insul"}},
+      {"80 x 40, no margins: the faces above their walls, the nodes below the picture",
+       {80, 40},
+       {},
+       {{4, 0, U"fixed at 900\u00B0"},
+        {4, 71, U"insulated"},
+        {35, 0, U"0"},
+        {35, 7, U"10"},
+        {35, 77, U"101"}},
+       {U"800"}},
+  };
+  const std::string status = "batch 6 \u00B7 48 steps";
+  for (const Case& c : cases) {
+    const Layout layout = choose_layout(screen, c.traits, c.size);
+    TermFrame bare = compose(screen, layout, c.size, c.traits, RANKING);
+    TermFrame framed = bare;
+    put_around(framed, layout, around, c.traits);
+    put_status_line(bare, layout, status, false, c.traits);
+    put_status_line(framed, layout, status, false, c.traits);
+    std::vector<std::u32string> rows;
+    for (int row = 0; row < framed.rows; ++row) {
+      std::u32string text;
+      for (int column = 0; column < framed.columns; ++column) {
+        const TermCell& a = bare.at(row, column);
+        const TermCell& b = framed.at(row, column);
+        const bool picture = row >= layout.top && row < layout.top + layout.rows &&
+                             column >= layout.left && column < layout.left + layout.columns;
+        if (picture || row == framed.rows - 1) {
+          ASSERT_TRUE(a.ch == b.ch && a.fg == b.fg && a.bg == b.bg)
+              << c.what << ": the cell at " << row << ", " << column << " changed";
+        }
+        text += picture ? U'#' : b.ch;
+      }
+      rows.push_back(text);
+    }
+    for (const Text& t : c.shown) {
+      const std::u32string& row = rows[static_cast<std::size_t>(t.row)];
+      EXPECT_EQ(row.substr(static_cast<std::size_t>(t.column), t.text.size()), t.text)
+          << c.what << ", row " << t.row;
+      // Blank on both sides: a label of its own, not run into another.
+      if (t.column > 0) {
+        EXPECT_EQ(row[static_cast<std::size_t>(t.column) - 1], U' ') << c.what;
+      }
+    }
+    for (const std::u32string& absent : c.nowhere) {
+      for (const std::u32string& row : rows)
+        EXPECT_EQ(row.find(absent), std::u32string::npos) << c.what;
+    }
   }
 }
 

@@ -227,6 +227,11 @@ TEST(TerminalSession, APacedRunHeldAfterItsStopAndRunAgainTheSame) {
   const std::string held = session.shown_in_colour();
   const std::string end_line = session.screen()[25];
   EXPECT_NE(end_line.find("R: again"), std::string::npos) << end_line;
+  // Around the picture, in the columns it leaves: the top grid line's temperature and, cut to
+  // the narrow margins, what each face is.
+  EXPECT_EQ(session.screen()[0].rfind(" 900\u00B0 ", 0), 0U) << session.shown();
+  EXPECT_TRUE(session.showing("fixed")) << session.shown();
+  EXPECT_TRUE(session.showing("insul.")) << session.shown();
   EXPECT_FALSE(session.ended());
   const int rows_logged = session.profile_rows();
 

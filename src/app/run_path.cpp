@@ -164,6 +164,10 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
       if (left.event == InputEvent::Signalled) {
         end.status = exit_status(ProgramEnd{EndReason::Signalled, left.signal});
         end.signal = left.signal;
+      } else if (left.event == InputEvent::DisplayLost) {
+        // Said as a display lost during the run is, the files of the run written all the same.
+        end.reason = EndReason::DisplayLost;
+        end.status = exit_status(ProgramEnd{EndReason::DisplayLost, 0});
       }
       break;
     } catch (const std::exception& error) {

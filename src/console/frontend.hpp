@@ -13,11 +13,16 @@
 
 namespace tervanok {
 
+struct EndSignalNotes;
+
 // What the program hands a front end as it starts it.
 struct FrontendStart {
   // The graphics attributes from the one that matters most to the one that matters least, for a
   // display that must let pixels share a cell; one that shows every pixel has no use for it.
   std::array<std::uint8_t, 4> attributes_by_importance{};
+  // The end signals that the program catches, for the front end to report the first (and to
+  // wake on); null where no one catches them.
+  EndSignalNotes* end_signals = nullptr;
 };
 
 // What a person chose at a held picture.

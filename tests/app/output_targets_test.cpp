@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/png_read.hpp"
 #include "support/private_dev.hpp"
 #include "support/read_file.hpp"
 
@@ -607,7 +608,8 @@ TEST_F(OutputTargets, MemoryRunningOutNamesWhatItWasFor) {
 }
 
 // SIGTERM and SIGKILL at moments drawn from a fixed seed, from before the first row to after the
-// run's end: the log is its old self or whole rows, the picture old or whole, nothing else left.
+// run's end: the log is its old self or whole rows, the picture old or whole (after a TERM, of
+// the screen where the run stopped), nothing else left.
 TEST_F(OutputTargets, SignalsAtAnyMomentLeaveWholeFilesOnly) {
   // The same run to its "Overflow" end, slowed to take about half a second.
   const fs::path log_file = folder_ / "run.csv";
@@ -652,10 +654,12 @@ TEST_F(OutputTargets, SignalsAtAnyMomentLeaveWholeFilesOnly) {
             (content == whole_shot || (!content.empty() && whole_rows_of(content, whole_log)));
         fs::remove(left);
       }
+      // A caught signal ends the run as any end does: the picture is of where it had come to.
+      const bool caught_whole = signal == SIGTERM && testing::read_png(shot, true).width == 320;
       const bool ok = (ended || result.status == 128 + signal) &&
                       (log == old || (!log.empty() && whole_rows_of(log, whole_log))) &&
-                      (shot == old || shot == whole_shot) && (!ended || log == whole_log) &&
-                      left_only_whole;
+                      (shot == old || shot == whole_shot || caught_whole) &&
+                      (!ended || log == whole_log) && left_only_whole;
       EXPECT_TRUE(ok) << "signal " << signal << " after " << how.signal_after.count()
                       << " us: status " << result.status << ", log of " << log.size()
                       << " bytes, picture of " << shot.size() << " bytes";

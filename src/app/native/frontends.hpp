@@ -15,7 +15,8 @@ struct FrontendChoice {
   bool interactive = false;            // a person is looking at it
 };
 
-// Starts the front end that --ui asks for: auto tries a window, then the terminal.
-FrontendChoice start_frontend(UiChoice ui);
+// Starts the front end that --ui asks for: auto tries a window, then the terminal. Each reports
+// the first of the end signals noted in `end_signals` (which must outlive it) as the run's end.
+FrontendChoice start_frontend(UiChoice ui, EndSignalNotes& end_signals);
 
 }  // namespace tervanok

@@ -1,8 +1,4 @@
 // The program's entry: the command line, the choice of front end, the run and its exit status.
-#include <signal.h>
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -17,6 +13,7 @@
 #include "app/native/run_outputs.hpp"
 #include "app/options.hpp"
 #include "app/run_path.hpp"
+#include "console/end_signals.hpp"
 
 #ifndef TERVANOK_VERSION
 #define TERVANOK_VERSION "unknown"
@@ -40,7 +37,7 @@ void say_how_it_ended(const RunEnd& end) {
   }
 }
 
-Exit run(const Options& options) {
+Exit run(const Options& options, EndSignalNotes& end_signals) {
   std::optional<RunOutputs> outputs;
   try {
     outputs.emplace(options);
@@ -48,7 +45,7 @@ Exit run(const Options& options) {
     print_on_standard_error(refusal.what());
     return {refusal.status, 0};
   }
-  const FrontendChoice choice = start_frontend(options.ui);
+  const FrontendChoice choice = start_frontend(options.ui, end_signals);
   if (!choice.frontend) {
     print_on_standard_error(choice.why);
     return {1, 0};
@@ -62,27 +59,12 @@ Exit run(const Options& options) {
   return {end.status, end.signal};
 }
 
-// Ends the program by the signal that asked it to end, once everything is put back and written,
-// so that whoever started it sees it killed by that signal, as they meant (a shell loop stops at
-// an interrupt). No core file is left: this is an orderly end, not a crash.
-[[noreturn]] void end_by_signal(int signo, int status) {
-  const rlimit no_core{0, 0};
-  ::setrlimit(RLIMIT_CORE, &no_core);
-  std::signal(signo, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signo);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(signo);
-  std::_Exit(status);  // a signal whose default does not end the process: the status says it
-}
-
 }  // namespace
 }  // namespace tervanok
 
 namespace {
 
-tervanok::Exit start(const std::vector<std::string>& args) {
+tervanok::Exit start(const std::vector<std::string>& args, tervanok::EndSignalNotes& end_signals) {
   const tervanok::ParsedCommandLine parsed = tervanok::parse_command_line(args);
   if (!parsed.error.empty()) {
     tervanok::print_on_standard_error("tervanok: " + parsed.error);
@@ -95,17 +77,21 @@ tervanok::Exit start(const std::vector<std::string>& args) {
   if (parsed.options.version) {
     return {tervanok::print_on_standard_output(tervanok::version_text(TERVANOK_VERSION)), 0};
   }
-  return tervanok::run(parsed.options);
+  return tervanok::run(parsed.options, end_signals);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!tervanok::prepare_process()) return 1;
+  // Caught from here to the end: a signal ends the run, and the process ends by it only once
+  // the display is put back and every file written.
+  tervanok::EndSignals signals;
   // The run catches its own; this is for what fails around it, before or after.
   tervanok::Exit outcome{1, 0};
   try {
-    outcome = start(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    outcome =
+        start(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), signals.notes());
   } catch (const std::bad_alloc&) {
     tervanok::print_on_standard_error("tervanok: out of memory for the command line");
   } catch (const std::exception& error) {
@@ -114,6 +100,8 @@ int main(int argc, char** argv) {
     tervanok::print_on_standard_error(tervanok::UNEXPECTED_FAILURE);
   }
   const int status = tervanok::finish_standard_streams(outcome.status);
-  if (outcome.signal != 0) tervanok::end_by_signal(outcome.signal, status);
+  // Ended by the signal that asked for the end, now that everything is put back and written, so
+  // that whoever started it sees it ended as they meant (a shell loop stops at an interrupt).
+  if (outcome.signal != 0) tervanok::end_by_signal(outcome.signal);
   return status;
 }

@@ -52,7 +52,8 @@ void move_cursor(std::string& out, int row, int column) {
 class TerminalFrontend final : public Frontend {
  public:
   TerminalFrontend(int tty, int wake_read, int wake_write, const termios& saved,
-                   TerminalTraits traits, const AttributeRanking& ranking)
+                   TerminalTraits traits, const AttributeRanking& ranking,
+                   EndSignalNotes* end_signals)
       : tty_(tty),
         wake_read_(wake_read),
         wake_write_(wake_write),
@@ -60,7 +61,7 @@ class TerminalFrontend final : public Frontend {
         ranking_(ranking),
         started_(Clock::now()),
         modes_(tty, tty, saved, raw_mode(saved), traits.addressable, switching_signals()),
-        shell_(std::make_unique<SignalShell>(modes_, wake_write)) {
+        shell_(std::make_unique<SignalShell>(modes_, wake_write, end_signals)) {
     // Raw at once, so that the answers to the questions can be read; the modes once the
     // terminal has said what it had.
     modes_.take();
@@ -425,7 +426,8 @@ std::string system_error(const char* what) {
 
 }  // namespace
 
-std::unique_ptr<Frontend> start_terminal(std::string& why, const AttributeRanking& ranking) {
+std::unique_ptr<Frontend> start_terminal(std::string& why, const AttributeRanking& ranking,
+                                         EndSignalNotes* end_signals) {
   std::optional<Drawing> forced;
   if (const char* value = std::getenv(DRAWING_VARIABLE); !forced_drawing(value, forced)) {
     why = std::string("tervanok: ") + DRAWING_VARIABLE + "=" + value +
@@ -464,7 +466,8 @@ std::unique_ptr<Frontend> start_terminal(std::string& why, const AttributeRankin
       traits_from_environment(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("LC_ALL"),
                               std::getenv("LC_CTYPE"), std::getenv("LANG"));
   traits.forced = forced;
-  auto frontend = std::make_unique<TerminalFrontend>(tty, wake[0], wake[1], saved, traits, ranking);
+  auto frontend = std::make_unique<TerminalFrontend>(tty, wake[0], wake[1], saved, traits, ranking,
+                                                     end_signals);
   // A signal meanwhile is the run's to end by, at its first look at the keys.
   if (frontend->ask_terminal().event == InputEvent::DisplayLost) {
     why = "tervanok: the terminal went away as the program started";

@@ -13,6 +13,8 @@ namespace tervanok {
 // it is put back by restore(), by the destructor, and before the program dies of any signal.
 // Null, with one line in `why`, when there is no terminal to use. Where the pixels are drawn
 // coarser than they are, `ranking` says which attribute a cell shows.
-std::unique_ptr<Frontend> start_terminal(std::string& why, const AttributeRanking& ranking);
+// The end signals go into `end_signals` where the program catches them (null: the terminal's own).
+std::unique_ptr<Frontend> start_terminal(std::string& why, const AttributeRanking& ranking,
+                                         EndSignalNotes* end_signals = nullptr);
 
 }  // namespace tervanok

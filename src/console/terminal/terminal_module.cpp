@@ -8,5 +8,6 @@
 // The one entry the program looks up: the terminal, or null and one line in why.
 extern "C" __attribute__((visibility("default"))) tervanok::Frontend* tervanok_start_terminal(
     std::string* why, const tervanok::FrontendStart* start) {
-  return tervanok::start_terminal(*why, start->attributes_by_importance).release();
+  return tervanok::start_terminal(*why, start->attributes_by_importance, start->end_signals)
+      .release();
 }

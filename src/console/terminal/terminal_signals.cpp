@@ -18,8 +18,9 @@ namespace {
 struct Shared {
   TerminalModes* volatile modes = nullptr;
   volatile int wake = -1;
-  volatile std::sig_atomic_t attention = 0;   // any of the three below has been set
-  volatile std::sig_atomic_t end_signal = 0;  // a signal that asks the program to end
+  volatile std::sig_atomic_t attention = 0;  // an end signal or one of the flags below has come
+  EndSignalNotes* volatile end_signals = nullptr;
+  EndSignalNotes own_end_signals;  // where the program catches none of its own
   volatile std::sig_atomic_t resized = 0;
   volatile std::sig_atomic_t continued = 0;
   // The stop handler has taken the terminal back for the SIGCONT that is waiting to be handled.
@@ -77,13 +78,9 @@ bool is_pending(int signo) {
 
 extern "C" void on_end_signal(int signo) {
   const int saved_errno = errno;
-  if (g_shared.end_signal != 0) {
-    // Asked twice, and the run has not got round to ending. The put-back of the normal end holds
-    // this signal off while it runs, so this is never in the middle of one: put back and end.
-    put_back();
-    die_of(signo, false);
-  }
-  g_shared.end_signal = signo;
+  // A third ends the process here, the terminal put back first. The put-back of the normal end
+  // holds this signal off while it runs, so this is never in the middle of one.
+  if (g_shared.end_signals != nullptr) note_end_signal(*g_shared.end_signals, signo);
   note(g_shared.attention);
   errno = saved_errno;
 }
@@ -182,21 +179,6 @@ std::vector<Handled> handled_signals() {
 
 }  // namespace
 
-std::vector<int> end_signals() {
-  std::vector<int> signals = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                              SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGIO};
-#ifdef SIGPWR
-  signals.push_back(SIGPWR);
-#endif
-#ifdef SIGSTKFLT
-  signals.push_back(SIGSTKFLT);
-#endif
-#if defined(SIGRTMIN) && defined(SIGRTMAX)
-  for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) signals.push_back(signo);
-#endif
-  return signals;
-}
-
 sigset_t switching_signals() {
   sigset_t set;
   sigemptyset(&set);
@@ -212,10 +194,15 @@ struct SignalShell::Saved {
   std::unique_ptr<char[]> stack;
   stack_t old_stack{};
   bool stack_set = false;
+  void (*put_back_before)() = nullptr;
 };
 
-SignalShell::SignalShell(TerminalModes& modes, int wake) : saved_(std::make_unique<Saved>()) {
-  g_shared.end_signal = 0;
+SignalShell::SignalShell(TerminalModes& modes, int wake, EndSignalNotes* end_signals)
+    : saved_(std::make_unique<Saved>()) {
+  g_shared.own_end_signals = EndSignalNotes{};
+  g_shared.end_signals = end_signals != nullptr ? end_signals : &g_shared.own_end_signals;
+  saved_->put_back_before = g_shared.end_signals->put_back;
+  g_shared.end_signals->put_back = put_back;
   g_shared.resized = 0;
   g_shared.continued = 0;
   g_shared.attention = 0;
@@ -253,6 +240,7 @@ SignalShell::~SignalShell() {
     ::sigaction(saved_->handled[i].signo, &saved_->actions[i], nullptr);
   }
   if (saved_->stack_set) ::sigaltstack(&saved_->old_stack, nullptr);
+  g_shared.end_signals->put_back = saved_->put_back_before;
   g_shared.modes = nullptr;
   g_shared.wake = -1;
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -260,12 +248,12 @@ SignalShell::~SignalShell() {
 
 bool SignalShell::in_use() { return g_shared.modes != nullptr; }
 
-int SignalShell::end_signal() const { return g_shared.end_signal; }
+int SignalShell::end_signal() const { return g_shared.end_signals->first; }
 
 bool SignalShell::attention() const { return g_shared.attention != 0; }
 
 bool SignalShell::take_redraw() {
-  if (!g_shared.attention || g_shared.end_signal != 0) return false;
+  if (!g_shared.attention || g_shared.end_signals->first != 0) return false;
   g_shared.attention = 0;
   const bool redraw = g_shared.resized || g_shared.continued;
   g_shared.resized = 0;

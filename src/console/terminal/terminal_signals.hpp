@@ -7,14 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "console/end_signals.hpp"
 #include "console/terminal/terminal_modes.hpp"
 
 namespace tervanok {
-
-// Every signal whose default action ends the process (a kill from outside, a timer, a limit),
-// which the program turns into an orderly end with the terminal put back. SIGPIPE and SIGXFSZ
-// are not here: the process ignores them, so that a write reports them.
-std::vector<int> end_signals();
 
 // The signals whose handlers switch the terminal's modes: held off while the modes switch, and
 // while any of those handlers runs.
@@ -25,14 +21,16 @@ sigset_t switching_signals();
 class SignalShell {
  public:
   // `wake` is the write end of a pipe that a handler writes a byte into, so that a poll() wakes;
-  // -1 for none. `modes` must outlive the shell.
-  SignalShell(TerminalModes& modes, int wake);
+  // -1 for none. The end signals are noted in `end_signals` (the program's, which then puts the
+  // terminal back on a third), or where null in notes of the shell's own. `modes` and
+  // `end_signals` must outlive the shell.
+  SignalShell(TerminalModes& modes, int wake, EndSignalNotes* end_signals = nullptr);
   SignalShell(const SignalShell&) = delete;
   SignalShell& operator=(const SignalShell&) = delete;
   ~SignalShell();
 
   static bool in_use();
-  // A signal that asks the run to end, or 0.
+  // The first signal that asked the run to end, or 0.
   int end_signal() const;
   // Whether anything has come since the last take_redraw().
   bool attention() const;

@@ -20,6 +20,7 @@
 
 #include "console/font.hpp"
 #include "console/held_picture.hpp"
+#include "console/window/window_ends.hpp"
 #include "console/window/window_keys.hpp"
 
 namespace tervanok {
@@ -234,7 +235,7 @@ int pace_of(PaceButton button) {
 
 class SdlWindow final : public WindowFrontend {
  public:
-  SdlWindow() = default;
+  explicit SdlWindow(EndSignalNotes* end_signals) : ends_(end_signals) {}
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
   ~SdlWindow() override { shut_down(); }
@@ -304,6 +305,8 @@ class SdlWindow final : public WindowFrontend {
   SDL_Rect before_full_screen_{};
 
   bool swallow_text_ = false;  // the last key event named its keystroke: its text is not another
+
+  WindowEnds ends_;
 };
 
 bool SdlWindow::open(WindowSize size, std::string& why) {
@@ -339,6 +342,7 @@ bool SdlWindow::open(WindowSize size, std::string& why) {
   }
   window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                              size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  ends_.watch(window_);
   // No vsync: presenting a frame must never hold up a batch.
   if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) {
@@ -357,6 +361,14 @@ bool SdlWindow::open(WindowSize size, std::string& why) {
 
 void SdlWindow::shut_down() {
   bell_.close();
+  if (ends_.display_lost()) {
+    // Nothing may be asked of an X server that has gone: SDL's close would wait on it for ever.
+    // What SDL holds of it goes with the process.
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    video_ = false;
+  }
   if (video_) {
     SDL_StopTextInput();
     for (const Uint32 type : IGNORED_EVENTS) SDL_EventState(type, SDL_ENABLE);
@@ -367,6 +379,7 @@ void SdlWindow::shut_down() {
   renderer_ = nullptr;
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
+  ends_.stop_watching();
   if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   video_ = false;
   if (hints_) {
@@ -562,7 +575,7 @@ HoldChoice SdlWindow::hold(std::string_view line) {
 }
 
 void SdlWindow::present() {
-  if (renderer_ == nullptr) return;
+  if (renderer_ == nullptr || ends_.display_lost()) return;
   draw();
   SDL_RenderPresent(renderer_);
 }
@@ -582,12 +595,14 @@ Image SdlWindow::read_back() {
 }
 
 InputReport SdlWindow::take_keys(KeyQueue& keys) {
+  if (const InputReport ended = ends_.ending(); ended.ends_run()) return ended;
   if (window_ == nullptr) return {InputEvent::DisplayLost};
   drain(keys);
   return {closed_ ? InputEvent::DisplayClosed : InputEvent::Arrived};
 }
 
 InputReport SdlWindow::wait_for_input(KeyQueue& keys, Clock::time_point deadline) {
+  if (const InputReport ended = ends_.ending(); ended.ends_run()) return ended;
   if (window_ == nullptr) return {InputEvent::DisplayLost};
   const std::size_t before = keys.size();
   drain(keys);
@@ -600,12 +615,14 @@ InputReport SdlWindow::wait_for_input(KeyQueue& keys, Clock::time_point deadline
       timeout_ms = static_cast<int>(std::clamp<decltype(left)>(left, 1, INT_MAX));
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) {
+    const int slice_ms = ends_.wait_slice_ms(timeout_ms);
+    if (SDL_WaitEventTimeout(&event, slice_ms) == 1) {
       handle(event, keys);
       drain(keys);
-    } else if (timeout_ms < 0) {
+    } else if (slice_ms < 0) {
       return {InputEvent::DisplayLost};  // the event queue itself has failed: the display is gone
     }
+    if (const InputReport ended = ends_.ending(); ended.ends_run()) return ended;
   }
   return {closed_ ? InputEvent::DisplayClosed : InputEvent::Arrived};
 }
@@ -726,8 +743,9 @@ void SdlWindow::toggle_full_screen() {
 
 }  // namespace
 
-std::unique_ptr<WindowFrontend> start_window(std::string& why, WindowSize size) {
-  auto window = std::make_unique<SdlWindow>();
+std::unique_ptr<WindowFrontend> start_window(std::string& why, WindowSize size,
+                                             EndSignalNotes* end_signals) {
+  auto window = std::make_unique<SdlWindow>(end_signals);
   if (!window->open(size, why)) return nullptr;
   return window;
 }

@@ -23,6 +23,8 @@ class WindowFrontend : public Frontend {
 // Opens the window, sized to fit the desktop, or at `size` where one is given. Null, and one
 // line in `why`, where no window can be opened: no graphical display is set, or SDL cannot open
 // one. Without a sound device the bell is silent; that alone stops nothing.
-std::unique_ptr<WindowFrontend> start_window(std::string& why, WindowSize size = {});
+// The end signals that the program catches are reported from `end_signals`, where not null.
+std::unique_ptr<WindowFrontend> start_window(std::string& why, WindowSize size = {},
+                                             EndSignalNotes* end_signals = nullptr);
 
 }  // namespace tervanok

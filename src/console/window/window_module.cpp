@@ -6,8 +6,8 @@
 #include "console/window/window_frontend.hpp"
 
 // The one entry the program looks up: the window, or null and one line in why. It shows every
-// pixel, so what the program hands it at the start is of no use to it.
+// pixel, so of what the program hands it at the start it takes only the end signals.
 extern "C" __attribute__((visibility("default"))) tervanok::Frontend* tervanok_start_window(
-    std::string* why, const tervanok::FrontendStart* /*start*/) {
-  return tervanok::start_window(*why).release();
+    std::string* why, const tervanok::FrontendStart* start) {
+  return tervanok::start_window(*why, {}, start->end_signals).release();
 }

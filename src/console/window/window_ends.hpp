@@ -1,0 +1,40 @@
+// What ends a window's run from outside the window: an end signal that the program caught, and
+// the X server going away, which Xlib would otherwise answer by ending the process itself,
+// before the display is put back or any file written.
+#pragma once
+
+#include <SDL.h>
+
+#include "console/frontend.hpp"
+
+namespace tervanok {
+
+class WindowEnds {
+ public:
+  // `end_signals` may be null (no one catches them); it must outlive this.
+  explicit WindowEnds(EndSignalNotes* end_signals) : end_signals_(end_signals) {}
+  WindowEnds(const WindowEnds&) = delete;
+  WindowEnds& operator=(const WindowEnds&) = delete;
+  ~WindowEnds() { stop_watching(); }
+
+  // Watches the X server of this window, where it is on one: its loss becomes ours to report.
+  void watch(SDL_Window* window);
+  // Gives Xlib back its own handling, before the connection closes.
+  void stop_watching();
+  // Whether the X server has gone away: nothing may be asked of it any more.
+  bool display_lost() const { return lost_; }
+  // What ends the run now, if anything: the first end signal, else the display lost.
+  InputReport ending() const;
+  // How long a wait of `timeout_ms` (-1: none) may sleep in SDL before it looks again: a
+  // signal does not wake SDL's wait.
+  int wait_slice_ms(int timeout_ms) const;
+
+ private:
+  EndSignalNotes* end_signals_;
+  bool lost_ = false;
+  bool watching_ = false;
+  void* display_ = nullptr;
+  int (*saved_handler_)(void*) = nullptr;
+};
+
+}  // namespace tervanok

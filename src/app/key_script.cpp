@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 #include <optional>
 
 #include "app/quoted.hpp"
@@ -107,6 +108,7 @@ void escape_byte(unsigned char byte, std::string& out) {
 
 KeyScript parse_key_script(std::string_view text) {
   KeyScript script;
+  script.keys.reserve(text.size());
   std::optional<std::uint64_t> place;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -136,43 +138,45 @@ KeyScript parse_key_script(std::string_view text) {
   return script;
 }
 
-KeyScript parse_key_file(std::string_view text) {
-  std::string keys;
-  keys.reserve(text.size());
+KeyScript parse_key_file(std::string text) {
+  // The line ends go in place: a script of millions of keys is not copied for them.
+  std::size_t kept = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (text[at] == '\n') continue;
     if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
-    keys.push_back(text[at]);
+    text[kept++] = text[at];
   }
-  return parse_key_script(keys);
+  text.resize(kept);
+  return parse_key_script(text);
 }
 
 std::string key_script_text(const KeyRecord& keys) {
   // A key with a place waits for it whatever stands before it in the list, so the keys without
   // one come first and every mark stays ahead of the one after it.
-  KeyRecord ordered;
-  for (const PlacedKey& typed : keys) {
-    if (!typed.after_polls) ordered.push_back(typed);
-  }
-  const auto first_placed = static_cast<std::ptrdiff_t>(ordered.size());
-  for (const PlacedKey& typed : keys) {
-    if (typed.after_polls) ordered.push_back(typed);
-  }
-  std::stable_sort(
-      ordered.begin() + first_placed, ordered.end(),
-      [](const PlacedKey& a, const PlacedKey& b) { return a.after_polls < b.after_polls; });
+  const std::vector<KeyRecord::Run>& runs = keys.runs();
+  std::vector<std::size_t> order(runs.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  const auto first_placed = std::stable_partition(
+      order.begin(), order.end(), [&runs](std::size_t run) { return !runs[run].after_polls; });
+  std::stable_sort(first_placed, order.end(), [&runs](std::size_t a, std::size_t b) {
+    return runs[a].after_polls < runs[b].after_polls;
+  });
 
   std::string out;
+  out.reserve(keys.size() + keys.size() / 8);
   std::optional<std::uint64_t> place;
-  for (const PlacedKey& typed : ordered) {
-    if (typed.after_polls != place) {
+  for (const std::size_t run : order) {
+    if (runs[run].after_polls != place) {
       if (!out.empty()) out.push_back('\n');
-      place = typed.after_polls;
+      place = runs[run].after_polls;
       out += "\\{" + std::to_string(*place) + "}";
     }
-    // A lone NUL cannot be written, but the program takes it as it takes the extended key 0.
-    if (typed.key.is_extended() || typed.key.code() == 0) out += "\\x00";
-    escape_byte(typed.key.code(), out);
+    for (std::size_t at = runs[run].from; at < keys.run_end(run); ++at) {
+      const Key key = keys.key(at);
+      // A lone NUL cannot be written, but the program takes it as it takes the extended key 0.
+      if (key.is_extended() || key.code() == 0) out += "\\x00";
+      escape_byte(key.code(), out);
+    }
   }
   if (!out.empty()) out.push_back('\n');
   return out;

@@ -22,7 +22,7 @@ KeyScript parse_key_script(std::string_view text);
 
 // The same, read from a file: its line ends are not keys (write \r for Enter, \x0a for Ctrl+J),
 // so a file may be broken into lines and end with one.
-KeyScript parse_key_file(std::string_view text);
+KeyScript parse_key_file(std::string text);
 
 // The keys as a script that parse_key_file reads back as the same keys at the same places: the
 // keys without a place on the first line, then a line for each place with its keys.

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "analysis/wall.hpp"
 #include "app/input_file.hpp"
@@ -178,9 +179,9 @@ std::string prefixed(const OptionValue& value, const std::string& why) {
 std::string apply_keys(Options& options, const OptionValue& value) {
   bool from_file = false;
   std::string why;
-  const std::optional<std::string> text = value_text(value, from_file, why);
+  std::optional<std::string> text = value_text(value, from_file, why);
   if (!text) return prefixed(value, why);
-  KeyScript script = from_file ? parse_key_file(*text) : parse_key_script(*text);
+  KeyScript script = from_file ? parse_key_file(std::move(*text)) : parse_key_script(*text);
   if (!script.error.empty()) return prefixed(value, script.error);
   options.keys = std::move(script.keys);
   return {};

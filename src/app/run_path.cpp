@@ -103,9 +103,12 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
   // On the heap, where the pages of its screen's pixels are not taken until the program draws
   // on them: GCC 12 writes zeros over the whole room of a std::optional as it makes one.
   std::unique_ptr<Console> console;
+  // Run again, the keys that reached the program last time reach it at the same places; the
+  // console reads them as its run takes them, so they are kept here.
+  KeyRecord again;
   for (bool first = true;; first = false) {
-    // Run again, the keys that reached the program last time reach it at the same places.
-    const KeyRecord again = std::move(end.keys);
+    console.reset();  // one console at a time, which reads no keys it was given before
+    again = std::move(end.keys);
     end = RunEnd{};
     RunProgress progress;
     try {
@@ -114,7 +117,6 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
       // Long enough for a person to read the report; no one reads it in a script.
       console_options.fatal_pause =
           setup.watched ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(0);
-      console.reset();  // one console at a time
       console = std::make_unique<Console>(frontend, console_options);
       if (first) {
         // The answers of --faces are the first keys the side questions find; --keys follows.
@@ -146,7 +148,7 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
       // out for it ends the run as any other shortage does, and the display is still put back.
       try {
         if (setup.keep_screen) end.screen = std::make_unique<Screen>(console->screen());
-        end.keys = console->keys_taken();
+        end.keys = console->hand_over_keys_taken();
       } catch (const std::bad_alloc&) {
         end.status = 1;
         if (end.failure.empty()) end.failure = "tervanok: out of memory for the run";

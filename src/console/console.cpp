@@ -107,13 +107,12 @@ void Console::require_graphics(CodeLocation where) {
 }
 
 void Console::type_ahead(const KeyRecord& keys) {
-  for (const PlacedKey& typed : keys) {
-    if (typed.after_polls) {
-      held_.hold(*typed.after_polls, typed.key);
-    } else {
-      keys_.push(typed.key);
-    }
-  }
+  // Most keys typed ahead are taken: room for their record at once spares copying it as it grows,
+  // and room not used costs no memory.
+  taken_.reserve(taken_.size() + keys.size());
+  unplaced_.emplace(keys);
+  keys_.type(*unplaced_);
+  held_.hold(keys);
 }
 
 std::uint64_t Console::quiet_polls() const {

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "console/frontend.hpp"
 #include "console/key_record.hpp"
@@ -69,12 +71,17 @@ class Console {
   // A key typed ahead, as if from the keyboard.
   void press_key(Key key) { keys_.push(key); }
   // Keys typed ahead, in order; a key with a place waits until that many polls have been made,
-  // so that a record typed again gives each key at the place that took it.
+  // so that a record typed again gives each key at the place that took it. Once a console; the
+  // console reads the record as the run takes its keys, so it must outlive the run.
   void type_ahead(const KeyRecord& keys);
+  void type_ahead(KeyRecord&&) = delete;
   // Keys typed now, ahead of every key already waiting.
   void type_first(const std::vector<Key>& keys) { keys_.push_first(keys); }
   // Every key that poll_key and wait_key have given the program, in order, with its place.
   const KeyRecord& keys_taken() const { return taken_; }
+  // The same, handed over once the run is over, so that a record of millions of keys is not
+  // copied; the console records none after it.
+  KeyRecord hand_over_keys_taken() { return std::move(taken_); }
   // Called whenever the program is about to wait for a key; it must not touch the console.
   void on_wait(std::function<void()> listener) { on_wait_ = std::move(listener); }
   // Steps a second from now on (0 for as fast as they go, PACE_HELD to hold the batches).
@@ -109,6 +116,7 @@ class Console {
   Clock::duration input_interval_;
   Screen screen_;
   KeyQueue keys_;
+  std::optional<UnplacedKeys> unplaced_;
   HeldKeys held_;
   KeyRecord taken_;
   int bells_ = 0;

@@ -2,20 +2,49 @@
 // again, gives every key to the program at that place once more.
 #include "console/key_record.hpp"
 
-#include <algorithm>
-
 namespace tervanok {
 
-void HeldKeys::hold(std::uint64_t polls, Key key) {
-  const auto later = std::upper_bound(held_.begin(), held_.end(), polls,
-                                      [](std::uint64_t p, const Held& h) { return p < h.polls; });
-  held_.insert(later, Held{polls, key});
+void KeyRecord::push_back(const PlacedKey& typed) {
+  if (runs_.empty() || runs_.back().after_polls != typed.after_polls) {
+    runs_.push_back(Run{size(), typed.after_polls});
+  }
+  codes_.push_back(static_cast<char>(typed.key.code()));
+  extended_.push_back(typed.key.is_extended());
+}
+
+void UnplacedKeys::skip_placed() {
+  const std::vector<KeyRecord::Run>& runs = keys_.runs();
+  while (at_ < keys_.size() && runs[run_].after_polls) at_ = keys_.run_end(run_++);
+}
+
+Key UnplacedKeys::next() {
+  const Key key = keys_.key(at_++);
+  if (at_ == keys_.run_end(run_)) {
+    ++run_;
+    skip_placed();
+  }
+  return key;
+}
+
+void HeldKeys::hold(const KeyRecord& keys) {
+  keys_ = &keys;
+  run_ = 0;
+  at_ = 0;
+  skip_unplaced();
+}
+
+void HeldKeys::skip_unplaced() {
+  const std::vector<KeyRecord::Run>& runs = keys_->runs();
+  while (at_ < keys_->size() && !runs[run_].after_polls) at_ = keys_->run_end(run_++);
 }
 
 void HeldKeys::release(std::uint64_t polls_made, KeyQueue& keys) {
-  while (!held_.empty() && held_.front().polls <= polls_made) {
-    keys.push(held_.front().key);
-    held_.pop_front();
+  while (polls_until_due(polls_made) == 0) {
+    keys.push(keys_->key(at_++));
+    if (at_ == keys_->run_end(run_)) {
+      ++run_;
+      skip_unplaced();
+    }
   }
 }
 

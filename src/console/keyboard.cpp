@@ -25,15 +25,31 @@ void KeyQueue::push(Key key) {
 
 void KeyQueue::push_first(const std::vector<Key>& keys) {
   for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-    if (!key->empty()) keys_.push_front(*key);
+    if (key->empty()) continue;
+    keys_.push_front(*key);
+    if (typed_ != nullptr) ++ahead_of_typed_;
   }
 }
 
 Key KeyQueue::pop() {
+  if (typed_ != nullptr && ahead_of_typed_ == 0) {
+    if (!typed_->empty()) return typed_->next();
+    typed_ = nullptr;
+  }
   if (keys_.empty()) return Key{};
   const Key key = keys_.front();
   keys_.pop_front();
+  if (ahead_of_typed_ > 0) --ahead_of_typed_;
   return key;
+}
+
+void KeyQueue::clear() {
+  keys_.clear();
+  if (typed_ != nullptr) {
+    while (!typed_->empty()) typed_->next();
+  }
+  typed_ = nullptr;
+  ahead_of_typed_ = 0;
 }
 
 }  // namespace tervanok

@@ -41,6 +41,18 @@ Key to_upper(Key key);
 // The code of the key's first character: 0 to 255, and 0 for an extended key.
 int char_code(Key key);
 
+// Keys typed ahead that a queue reads one at a time, as they are taken, so that a script of
+// millions of keys is never copied into it.
+class TypedKeys {
+ public:
+  virtual bool empty() const = 0;
+  // The next key; only when there is one.
+  virtual Key next() = 0;
+
+ protected:
+  ~TypedKeys() = default;
+};
+
 // Keys in the order they were typed. Nothing is ever dropped: a person may type ahead as far as
 // they like.
 class KeyQueue {
@@ -48,14 +60,23 @@ class KeyQueue {
   void push(Key key);
   // Keys ahead of every key already waiting, in their own order.
   void push_first(const std::vector<Key>& keys);
+  // Keys typed ahead, after every key waiting now and before every key pushed later; they must
+  // outlive the queue's reading of them.
+  void type(TypedKeys& typed) {
+    typed_ = &typed;
+    ahead_of_typed_ = keys_.size();
+  }
   // The oldest key, taken out of the queue; the empty key when none is waiting.
   Key pop();
-  bool empty() const { return keys_.empty(); }
-  std::size_t size() const { return keys_.size(); }
-  void clear() { keys_.clear(); }
+  bool empty() const { return keys_.empty() && (typed_ == nullptr || typed_->empty()); }
+  // How many keys have been pushed and are waiting; the typed ones are not counted.
+  std::size_t pushed() const { return keys_.size(); }
+  void clear();
 
  private:
   std::deque<Key> keys_;
+  TypedKeys* typed_ = nullptr;
+  std::size_t ahead_of_typed_ = 0;  // keys of the deque that come before the typed ones
 };
 
 }  // namespace tervanok

@@ -49,10 +49,9 @@ TEST(Keys, TypedAgainTheRecordGivesEachKeyAtItsPlace) {
   // A key with a place waits for its poll even while the program waits for other keys.
   TestFrontend frontend;
   Console console(frontend);
-  console.type_ahead(KeyRecord{{Key::character('s'), 3},
-                               Key::character('a'),
-                               {Key::character('t'), 3},
-                               Key::character('b')});
+  const KeyRecord typed{
+      {Key::character('s'), 3}, Key::character('a'), {Key::character('t'), 3}, Key::character('b')};
+  console.type_ahead(typed);
   EXPECT_EQ(console.wait_key(), Key::character('a'));
   EXPECT_EQ(console.wait_key(), Key::character('b'));
   EXPECT_EQ(run_to_end([&] { console.wait_key(); }).reason, EndReason::InputEnded);
@@ -73,6 +72,22 @@ TEST(Keys, KeysTypedFirstGoAheadOfThoseWaiting) {
   for (const char expected : {'1', '2', 'x'}) {
     EXPECT_EQ(console.wait_key(), Key::character(static_cast<unsigned char>(expected)));
   }
+}
+
+TEST(Keys, KeysTypedAheadComeAfterThoseWaitingAndBeforeThoseThatCome) {
+  // The typed keys are read as they are taken, and still keep their place in the queue.
+  TestFrontend frontend;
+  Console console(frontend);
+  console.press_key(Key::character('p'));
+  const KeyRecord typed{Key::character('a'), {Key::character('h'), 0}, Key::character('b')};
+  console.type_ahead(typed);
+  console.press_key(Key::character('x'));
+  console.type_first({Key::character('1')});
+  for (const char expected : {'1', 'p', 'a', 'b', 'x'}) {
+    EXPECT_EQ(console.wait_key(), Key::character(static_cast<unsigned char>(expected)));
+  }
+  EXPECT_EQ(console.poll_key(), Key::character('h'));
+  EXPECT_TRUE(console.poll_key().empty());
 }
 
 TEST(Pace, AFrontEndMayHoldTheBatchesAndLetThemGoWithoutAKeyReachingTheProgram) {

@@ -151,9 +151,8 @@ TEST(RunBatches, StepsBetweenQuietPollsAsOneAtATime) {
     Console console(frontend);
     RunState state = hot_left_face(console);
     const RunState start = state;
-    if (place >= 0) {
-      console.type_ahead({{Key::character('q'), static_cast<std::uint64_t>(place)}});
-    }
+    const KeyRecord typed{{Key::character('q'), static_cast<std::uint64_t>(place)}};
+    if (place >= 0) console.type_ahead(typed);
     Recorder recorder;
     const ProgramEnd end = run_to_end([&] { run_batches(console, state, recorder); });
     const long steps = place >= 0 ? place : 118046L;

@@ -16,14 +16,17 @@ constexpr std::size_t SWEPT_NODES = 100;
 }  // namespace
 
 KeyRecord keys_beside_setup(const KeyRecord& keys, std::size_t face_keys, bool profile_typed) {
-  std::size_t waited = 0;
-  while (waited < keys.size() && !keys[waited].after_polls) ++waited;
+  // The keys that waits took come first, in the record's first run, the one without a place.
+  const std::size_t waited =
+      keys.runs().empty() || keys.runs()[0].after_polls ? 0 : keys.run_end(0);
   const std::size_t faces = std::min(face_keys, waited);
-  KeyRecord rest(keys.begin() + static_cast<std::ptrdiff_t>(faces), keys.end());
-  waited -= faces;
-  if (profile_typed && waited >= SWEPT_NODES) {
-    const auto end = rest.begin() + static_cast<std::ptrdiff_t>(waited);
-    rest.erase(end - static_cast<std::ptrdiff_t>(SWEPT_NODES), end);
+  const std::size_t swept =
+      profile_typed && waited - faces >= SWEPT_NODES ? waited - SWEPT_NODES : waited;
+  KeyRecord rest;
+  std::size_t at = 0;
+  for (const PlacedKey typed : keys) {
+    if (at >= faces && (at < swept || at >= waited)) rest.push_back(typed);
+    ++at;
   }
   return rest;
 }

@@ -604,9 +604,9 @@ InputReport SdlWindow::take_keys(KeyQueue& keys) {
 InputReport SdlWindow::wait_for_input(KeyQueue& keys, Clock::time_point deadline) {
   if (const InputReport ended = ends_.ending(); ended.ends_run()) return ended;
   if (window_ == nullptr) return {InputEvent::DisplayLost};
-  const std::size_t before = keys.size();
+  const std::size_t before = keys.pushed();
   drain(keys);
-  while (keys.size() == before && !closed_) {
+  while (keys.pushed() == before && !closed_) {
     int timeout_ms = -1;
     if (deadline != Clock::time_point::max()) {
       const Clock::time_point now = Clock::now();

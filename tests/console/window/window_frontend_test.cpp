@@ -158,7 +158,7 @@ TEST_F(WindowTest, EachKeystrokeBecomesOneKeyWhetherItCameAsKeyOrAsText) {
     EXPECT_EQ(window->wait_for_input(queue, Clock::now() + std::chrono::seconds(5)).event,
               InputEvent::Arrived)
         << c.what;
-    ASSERT_EQ(queue.size(), c.keys.size()) << c.what;
+    ASSERT_EQ(queue.pushed(), c.keys.size()) << c.what;
     for (const Key key : c.keys) EXPECT_EQ(queue.pop(), key) << c.what;
   }
 }

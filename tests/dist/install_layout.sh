@@ -38,6 +38,9 @@ done
 # The manual page sends the reader to the README where this prefix has it.
 zcat "$root/share/man/man1/tervanok.1.gz" | grep -q -F "$prefix/share/doc/tervanok" ||
   { echo "the manual page names no $prefix/share/doc/tervanok"; failed=1; }
+expect share/icons/hicolor/scalable/apps/$id.svg
+grep -q '<svg ' "$root/share/icons/hicolor/scalable/apps/$id.svg" 2>/dev/null ||
+  { echo "the scalable icon is no SVG"; failed=1; }
 for size in 16 22 24 32 48 64 128 256; do
   icon=share/icons/hicolor/${size}x${size}/apps/$id.png
   expect "$icon"

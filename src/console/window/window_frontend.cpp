@@ -21,6 +21,7 @@
 #include "console/font.hpp"
 #include "console/held_picture.hpp"
 #include "console/window/window_ends.hpp"
+#include "console/window/window_icon.hpp"
 #include "console/window/window_keys.hpp"
 
 namespace tervanok {
@@ -269,6 +270,7 @@ class SdlWindow final : public WindowFrontend {
   // The pace's buttons come with the plot, whose batches they pace, and go with the program.
   bool buttons_shown() const { return graphics_ && !held_; }
   void present();
+  void set_icon();
   void shut_down();
 
   bool hints_ = false;
@@ -350,6 +352,7 @@ bool SdlWindow::open(WindowSize size, std::string& why) {
     shut_down();
     return false;
   }
+  set_icon();
   SDL_SetWindowMinimumSize(window_, std::min(size.width, MINIMUM_WINDOW_SIZE.width),
                            std::min(size.height, MINIMUM_WINDOW_SIZE.height));
   for (const Uint32 type : IGNORED_EVENTS) SDL_EventState(type, SDL_IGNORE);
@@ -357,6 +360,18 @@ bool SdlWindow::open(WindowSize size, std::string& why) {
   bell_.open();
   present();  // the border colour at once, never what the window held before
   return true;
+}
+
+// The window's own icon, for the docks and task bars that show it rather than the menu's. SDL
+// keeps a copy of the pixels.
+void SdlWindow::set_icon() {
+  constexpr int SIZE = 64;
+  std::vector<std::uint32_t> pixels = draw_icon(SIZE);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), SIZE, SIZE, 32, SIZE * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;  // the desktop's own icon then, as before
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 void SdlWindow::shut_down() {

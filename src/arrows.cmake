@@ -8,13 +8,15 @@ cmake_minimum_required(VERSION 3.25)
 
 set(arrows_state "")
 set(arrows_model state)
-set(arrows_console "")
+# Geometry both the emulated screen and the charts draw by.
+set(arrows_geometry "")
+set(arrows_console geometry)
 set(arrows_dialogue console state)
 set(arrows_plot dialogue console state)
 set(arrows_driver dialogue plot model console state)
 # What is made of a run afterwards: the exact solution from the run state's data, and the charts.
 set(arrows_analysis state)
-set(arrows_chart analysis state)
+set(arrows_chart analysis geometry state)
 # The front ends know the console, never the run.
 set(arrows_console/script console)
 set(arrows_console/terminal console console/png)
@@ -27,7 +29,7 @@ set(arrows_console/browser console)
 set(arrows_app driver analysis)
 set(arrows_app/native app chart console/script console/terminal console/window console/png)
 set(arrows_app/page app console/browser)
-set(map_folders state model console dialogue plot driver analysis chart console/script
+set(map_folders state model geometry console dialogue plot driver analysis chart console/script
     console/terminal console/window console/browser console/png app app/native app/page)
 
 if(NOT SOURCE_DIR)

@@ -5,11 +5,9 @@
 #include <utility>
 #include <vector>
 
-namespace tervanok {
+#include "geometry/segment_clip.hpp"
 
-struct Box {
-  double x_min, x_max, y_min, y_max;
-};
+namespace tervanok {
 
 using Piece = std::vector<std::pair<double, double>>;
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "console/font.hpp"
+#include "geometry/segment_clip.hpp"
 
 namespace tervanok {
 
@@ -22,38 +23,6 @@ long round_to_pixel(double v) {
   if (!(v > -PIXEL_LIMIT)) return static_cast<long>(-PIXEL_LIMIT);  // also catches NaN
   if (v > PIXEL_LIMIT) return static_cast<long>(PIXEL_LIMIT);
   return static_cast<long>(v);
-}
-
-// Cuts the segment down to the part inside [0, max_x] x [0, max_y] (Liang-Barsky).
-// Returns false when none of it is inside.
-bool clip_segment(double& x0, double& y0, double& x1, double& y1, double max_x, double max_y) {
-  double t0 = 0.0;
-  double t1 = 1.0;
-  const double dx = x1 - x0;
-  const double dy = y1 - y0;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {x0, max_x - x0, y0, max_y - y0};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0.0) {
-      if (q[i] < 0.0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0.0) {
-      if (t > t1) return false;
-      t0 = std::max(t0, t);
-    } else {
-      if (t < t0) return false;
-      t1 = std::min(t1, t);
-    }
-  }
-  const double sx = x0;
-  const double sy = y0;
-  x0 = sx + t0 * dx;
-  y0 = sy + t0 * dy;
-  x1 = sx + t1 * dx;
-  y1 = sy + t1 * dy;
-  return true;
 }
 
 }  // namespace
@@ -254,7 +223,7 @@ void Screen::line_pixels(PixelPoint from, PixelPoint to, std::uint8_t attribute)
     double y0 = static_cast<double>(from.y);
     double x1 = static_cast<double>(to.x);
     double y1 = static_cast<double>(to.y);
-    if (!clip_segment(x0, y0, x1, y1, WIDTH - 1, HEIGHT - 1)) return;
+    if (!clip_segment(x0, y0, x1, y1, Box{0, WIDTH - 1, 0, HEIGHT - 1})) return;
     from = PixelPoint{round_to_pixel(x0), round_to_pixel(y0)};
     to = PixelPoint{round_to_pixel(x1), round_to_pixel(y1)};
   }

@@ -421,8 +421,8 @@ const std::vector<OptionSpec> OPTIONS = {
     {.name = "--hold",
      .syntax = "yes|no",
      .help = "after the end, keep the last picture with a line saying how the\n"
-             "run ended: R runs the same keys again, any other key leaves\n"
-             "(default: yes; a run with --ui=none never holds)",
+             "run ended: R runs the same keys again, G the same going on past\n"
+             "the stop, any other key leaves (default: yes; --ui=none never holds)",
      .apply = apply_named<YES_NO, &Options::hold>,
      .words = words_of<YES_NO>},
     {.name = "--status",

@@ -25,13 +25,15 @@ namespace {
 // the unwinding that ends every run.
 class Watch final : public RunObserver {
  public:
+  // `stop_after`: the batch whose trace the stop key comes at, 0 for none.
   Watch(Console& console, Frontend& frontend, const Options& options, RunWatcher& watcher,
-        bool first, RunProgress& progress)
+        bool first, int stop_after, RunProgress& progress)
       : console_(console),
         frontend_(frontend),
         options_(options),
         watcher_(watcher),
         first_(first),
+        stop_after_(stop_after),
         progress_(progress) {
     // The sweep's node is read as each key is waited for: the program's own loop keeps it.
     console_.on_wait([this] { waiting_for_key(); });
@@ -63,7 +65,7 @@ class Watch final : public RunObserver {
     if (first_) watcher_.traced(batch, steps, state);
     // The key arrives while the trace is on the screen, so the poll before the next step finds
     // it.
-    if (batch > 0 && batch == options_.stop_after) console_.press_key(Key::character(' '));
+    if (batch > 0 && batch == stop_after_) console_.press_key(Key::character(' '));
   }
 
  private:
@@ -86,9 +88,21 @@ class Watch final : public RunObserver {
   const Options& options_;
   RunWatcher& watcher_;
   bool first_;
+  int stop_after_;
   RunProgress& progress_;
   const RunState* state_ = nullptr;  // the run's, from the sweep on
 };
+
+KeyRecord all_but_the_last(const KeyRecord& keys) {
+  KeyRecord kept;
+  kept.reserve(keys.size());
+  std::size_t left = keys.size();
+  for (const PlacedKey key : keys) {
+    if (--left == 0) break;
+    kept.push_back(key);
+  }
+  return kept;
+}
 
 bool can_be_held(const RunEnd& end) {
   return end.failure.empty() &&
@@ -103,12 +117,16 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
   // On the heap, where the pages of its screen's pixels are not taken until the program draws
   // on them: GCC 12 writes zeros over the whole room of a std::optional as it makes one.
   std::unique_ptr<Console> console;
-  // Run again, the keys that reached the program last time reach it at the same places; the
-  // console reads them as its run takes them, so they are kept here.
+  bool go_on = false;  // the run again goes on past the stop key
+  int stop_after = options.stop_after;
+  // Run again, the keys that reached the program last time reach it at the same places; to go
+  // on, all of them but the last, the key that stopped it. The console reads them as its run
+  // takes them, so they are kept here.
   KeyRecord again;
   for (bool first = true;; first = false) {
     console.reset();  // one console at a time, which reads no keys it was given before
     again = std::move(end.keys);
+    if (go_on) again = all_but_the_last(again);
     end = RunEnd{};
     RunProgress progress;
     try {
@@ -125,7 +143,9 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
       } else {
         console->type_ahead(again);
       }
-      Watch watch(*console, frontend, options, watcher, first, progress);
+      // Going on, --stop-after's key does not come again either, here or in any later run.
+      if (go_on) stop_after = 0;
+      Watch watch(*console, frontend, options, watcher, first, stop_after, progress);
       frontend.show_around({});
       frontend.show_status("");
       run_program(*console, watch, options.diffusion_number.value_or(ORIGINAL_DIFFUSION_NUMBER));
@@ -158,7 +178,12 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
     if (!setup.watched || !options.hold || !can_be_held(end)) break;
     watcher.holding(end);
     try {
-      if (frontend.hold(hold_text(*end.reason, progress)) == HoldChoice::Again) continue;
+      const HoldChoice choice = frontend.hold(hold_text(*end.reason, progress));
+      if (choice != HoldChoice::Leave) {
+        // Past an overflow there is nothing to go on to: the same run again.
+        go_on = choice == HoldChoice::GoOn && end.reason == EndReason::Stopped;
+        continue;
+      }
       // Left by a key, or by the display going away or a signal while the picture was held: the
       // program had ended already, but a signal still says how the process ends.
       KeyQueue unused;

@@ -139,6 +139,11 @@ AroundPicture around_plot(const RunProgress& progress, const Screen& screen) {
 }
 
 std::string hold_text(EndReason reason, const RunProgress& progress) {
+  // A stopped run may go on past its stop; the line says so, and still fits 80 columns.
+  if (reason == EndReason::Stopped) {
+    const std::string where = progress.batch == 0 ? "before batch 1" : where_text(progress);
+    return "Stopped " + where + DOT + "R: again" + DOT + "G: go on" + DOT + "other keys: leave";
+  }
   return end_text(reason, progress) + DOT + "R: again" + DOT + "other keys: leave";
 }
 

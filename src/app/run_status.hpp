@@ -55,7 +55,8 @@ std::string end_text(EndReason reason, const RunProgress& progress);
 // plot set, puts those lines.
 AroundPicture around_plot(const RunProgress& progress, const Screen& screen);
 
-// The line of a held picture: how the run ended and what the keys do now.
+// The line of a held picture: how the run ended and what the keys do now; after the stop key,
+// "Stopped after batch 12 (595 steps) · R: again · G: go on · other keys: leave".
 std::string hold_text(EndReason reason, const RunProgress& progress);
 
 }  // namespace tervanok

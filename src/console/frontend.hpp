@@ -28,6 +28,7 @@ struct FrontendStart {
 // What a person chose at a held picture.
 enum class HoldChoice {
   Again,  // run the same keys again
+  GoOn,   // run the same keys again but for the stop key, so that the run goes on past it
   Leave,  // end the program
 };
 
@@ -95,8 +96,9 @@ class Frontend {
   // graphics; empty for none. Given again whenever it changes, and empty as each run starts.
   virtual void show_around(const AroundPicture& /*around*/) {}
   // The program has ended: keep its last picture with `line` beside it and wait for the person's
-  // choice. Keys here are the front end's, never the program's: R (either case) runs again, any
-  // other key or closing the display leaves. A front end that no one looks at leaves at once.
+  // choice. Keys here are the front end's, never the program's, read by wait_for_hold_choice: R
+  // runs again, G goes on, any other key or closing the display leaves. A front end that no one
+  // looks at leaves at once.
   // So do a signal and a display gone; the next take_keys reports which.
   virtual HoldChoice hold(std::string_view /*line*/) { return HoldChoice::Leave; }
   // A pace the person has asked for since the last call (a page's speed control and pause

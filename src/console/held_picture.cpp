@@ -17,7 +17,10 @@ HoldChoice wait_for_hold_choice(Frontend& frontend) {
     }
     const Key key = keys.pop();
     if (key.empty()) continue;
-    return to_upper(key) == Key::character('R') ? HoldChoice::Again : HoldChoice::Leave;
+    const Key upper = to_upper(key);
+    if (upper == Key::character('R')) return HoldChoice::Again;
+    if (upper == Key::character('G')) return HoldChoice::GoOn;
+    return HoldChoice::Leave;
   }
 }
 

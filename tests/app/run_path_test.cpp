@@ -33,8 +33,10 @@ class FaultyFrontend final : public Frontend {
   }
   HoldChoice hold(std::string_view line) override {
     held.emplace_back(line);
+    if (held.size() <= choices.size()) return choices[held.size() - 1];
     return held.size() < holds ? HoldChoice::Again : HoldChoice::Leave;
   }
+  std::vector<HoldChoice> choices;  // at each hold in turn, where given
   void show_around(const AroundPicture& picture) override { around.push_back(picture); }
   std::size_t holds = 1;  // the hold that leaves
   std::vector<std::string> held;
@@ -124,13 +126,35 @@ TEST(RunPath, AHeldEndSaysHowFarEachRunCame) {
   const RunEnd end = run_on_frontend(frontend, options, setup, watcher);
   EXPECT_EQ(end.reason, EndReason::Stopped);
   const std::string line =
-      "Stopped by a key after batch 2 (18 steps) \u00b7 R: again \u00b7 other keys: leave";
+      "Stopped after batch 2 (18 steps) \u00b7 R: again \u00b7 G: go on \u00b7 other keys: leave";
   EXPECT_EQ(frontend.held, (std::vector<std::string>{line, line}))
       << "the first run, and the same keys again";
   const std::string held = "holding after " + std::to_string(end.keys.size()) + " keys";
   EXPECT_EQ(watcher.told, (std::vector<std::string>{"digits", "trace 0 at 0", "trace 1 at 8",
                                                     "trace 2 at 18", held, held}));
   EXPECT_EQ(frontend.restores, 1);
+}
+
+// G goes on: the same keys but for the stop key, so the run passes the stop (--stop-after's too)
+// and ends where an unstopped run ends; R then gives that run again, and G after an overflow
+// too, for there is nothing past it.
+TEST(RunPath, GoingOnRunsTheSameKeysPastTheStop) {
+  FaultyFrontend frontend;
+  frontend.choices = {HoldChoice::GoOn, HoldChoice::Again, HoldChoice::GoOn, HoldChoice::Leave};
+  RunSetup setup;
+  setup.watched = true;
+  Options options = keyed("f9i" + std::string(100, '0'), 2);
+  options.pace = PACE_MAX;
+  Watcher watcher;
+  const RunEnd end = run_on_frontend(frontend, options, setup, watcher);
+  const std::string overflow =
+      "Ended with Overflow after batch 32 (118046 steps) \u00b7 R: again \u00b7 other keys: leave";
+  EXPECT_EQ(frontend.held,
+            (std::vector<std::string>{"Stopped after batch 2 (18 steps) \u00b7 R: "
+                                      "again \u00b7 G: go on \u00b7 other keys: leave",
+                                      overflow, overflow, overflow}));
+  EXPECT_EQ(end.reason, EndReason::Overflow);
+  EXPECT_EQ(end.keys.size(), 103u) << "the faces and the profile, and no stop key";
 }
 
 TEST(RunPath, AnythingUnexpectedEndsWithOneLineAndTheDisplayPutBack) {

@@ -113,12 +113,31 @@ TEST(RunStatus, EndLinesForEachWayARunEnds) {
   };
   for (const Case& c : cases) EXPECT_EQ(end_text(c.reason, c.progress), c.text);
 
-  // The held picture's line says what the keys do, and fits an 80-column terminal at the longest.
-  const std::string held = hold_text(EndReason::Overflow, traced(32, 118046));
-  EXPECT_EQ(held,
-            "Ended with Overflow after batch 32 (118046 steps) \u00B7 R: again \u00B7 other keys: "
-            "leave");
-  EXPECT_LE(held.size() - 2 * (sizeof("\u00B7") - 2), 80U);
+  // The held picture's line says what the keys do, G only where there is a stop to go past, and
+  // fits an 80-column terminal at the longest of each.
+  struct Held {
+    EndReason reason;
+    RunProgress progress;
+    std::string text;
+  };
+  const Held held[] = {
+      {EndReason::Overflow, traced(32, 118046),
+       "Ended with Overflow after batch 32 (118046 steps) \u00B7 R: again \u00B7 other keys: "
+       "leave"},
+      {EndReason::Stopped, traced(31, 90798),
+       "Stopped after batch 31 (90798 steps) \u00B7 R: again \u00B7 G: go on \u00B7 other keys: "
+       "leave"},
+      {EndReason::Stopped, traced(0, 0),
+       "Stopped before batch 1 \u00B7 R: again \u00B7 G: go on \u00B7 other keys: leave"},
+  };
+  for (const Held& h : held) {
+    const std::string text = hold_text(h.reason, h.progress);
+    EXPECT_EQ(text, h.text);
+    const auto characters = std::count_if(text.begin(), text.end(), [](char b) {
+      return (static_cast<unsigned char>(b) & 0xC0) != 0x80;
+    });
+    EXPECT_LE(characters, 80) << text;
+  }
 }
 
 TEST(AroundPlot, MarksTheGridLinesWhereThePlotDrewThemAndSaysWhatEachFaceIs) {

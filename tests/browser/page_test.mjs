@@ -441,7 +441,7 @@ test("a held picture runs again with R, and the link to the run replays it", asy
   await page.keyboard.press("q");
   await untilState(page, "ended");
   const endLine = await runStatus(page);
-  assert.match(endLine, /^Stopped by a key after batch \d+ \(\d+ steps\) · R: again · other keys: leave$/);
+  assert.match(endLine, /^Stopped after batch \d+ \(\d+ steps\) · R: again · G: go on · other keys: leave$/);
   const picture = await canvasPicture(page);
   const log = await saved(page, "#save-log");
   await page.click("#link");
@@ -567,7 +567,7 @@ test("each layout shows the screen, every key of the keypad and the status line 
     assert.ok(inView(screen, width, height), `${name}: the screen`);
     await screenFits(page, name);
     assert.ok(inView(await page.locator("#run-status").boundingBox(), width, height), `${name}: the status line`);
-    assert.match(await runStatus(page), /^Stopped by a key after batch 3/);
+    assert.match(await runStatus(page), /^Stopped after batch 3 /);
     const buttons = page.locator("#keypad button");
     assert.equal(await buttons.count(), 14);
     for (let i = 0; i < 14; ++i) {

@@ -1,5 +1,5 @@
-// The keys of a held picture: the first moment's keys are let go by, then R runs again and
-// anything else leaves.
+// The keys of a held picture: the first moment's keys are let go by, then R runs again, G goes
+// on and anything else leaves.
 #include "console/held_picture.hpp"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ class HeldFrontend final : public Frontend {
   void restore() override {}
 };
 
-TEST(HeldPicture, RunsAgainAtRAndLeavesAtAnythingElse) {
+TEST(HeldPicture, RunsAgainAtRGoesOnAtGAndLeavesAtAnythingElse) {
   const struct {
     const char* what;
     std::vector<Key> in_grace;
@@ -50,6 +50,8 @@ TEST(HeldPicture, RunsAgainAtRAndLeavesAtAnythingElse) {
   } cases[] = {
       {"R", {}, {InputEvent::Arrived}, Key::character('R'), HoldChoice::Again},
       {"r", {}, {InputEvent::Arrived}, Key::character('r'), HoldChoice::Again},
+      {"G", {}, {InputEvent::Arrived}, Key::character('G'), HoldChoice::GoOn},
+      {"g", {}, {InputEvent::Arrived}, Key::character('g'), HoldChoice::GoOn},
       {"another key", {}, {InputEvent::Arrived}, Key::character('x'), HoldChoice::Leave},
       {"an extended key", {}, {InputEvent::Arrived}, Key::extended(19), HoldChoice::Leave},
       {"an R in the grace, then x",

@@ -153,11 +153,12 @@ void BrowserFrontend::show_status(std::string_view line) {
 
 HoldChoice BrowserFrontend::hold(std::string_view line) {
   page_status(std::string(line).c_str(), 1);
-  if (wait_for_hold_choice(*this) == HoldChoice::Leave) return HoldChoice::Leave;
+  const HoldChoice choice = wait_for_hold_choice(*this);
+  if (choice == HoldChoice::Leave) return choice;
   // The next run's screen is a new one, whatever its revision: it is shown whole.
   shown_revision_ = ~std::uint64_t{0};
   page_runs_again();
-  return HoldChoice::Again;
+  return choice;
 }
 
 int BrowserFrontend::asked_pace() {

@@ -160,7 +160,7 @@ class TerminalFrontend final : public Frontend {
     held_ = false;
     status_.clear();
     // The next run's screen is a new one, whatever its revision: it is shown whole.
-    if (choice == HoldChoice::Again) screen_.reset();
+    if (choice != HoldChoice::Leave) screen_.reset();
     return choice;
   }
 

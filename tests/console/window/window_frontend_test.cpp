@@ -374,7 +374,7 @@ TEST_F(WindowTest, TheButtonsSetThePaceByTheMouseAndGiveTheProgramNoKey) {
   EXPECT_TRUE(keys.empty());
 }
 
-TEST_F(WindowTest, AHeldPictureTakesRToRunAgainAndLeavesAtAnyOtherKeyOrAClose) {
+TEST_F(WindowTest, AHeldPictureTakesRToRunAgainGToGoOnAndLeavesAtAnyOtherKeyOrAClose) {
   struct Case {
     const char* what;
     SDL_Event event;
@@ -384,8 +384,11 @@ TEST_F(WindowTest, AHeldPictureTakesRToRunAgainAndLeavesAtAnyOtherKeyOrAClose) {
   close.type = SDL_WINDOWEVENT;
   close.window.event = SDL_WINDOWEVENT_CLOSE;
   const Case cases[] = {
-      {"r", text("r"), HoldChoice::Again},     {"R", text("R"), HoldChoice::Again},
-      {"q", text("q"), HoldChoice::Leave},     {"Esc", key_down(SDLK_ESCAPE), HoldChoice::Leave},
+      {"r", text("r"), HoldChoice::Again},
+      {"R", text("R"), HoldChoice::Again},
+      {"g", text("g"), HoldChoice::GoOn},
+      {"q", text("q"), HoldChoice::Leave},
+      {"Esc", key_down(SDLK_ESCAPE), HoldChoice::Leave},
       {"the close", close, HoldChoice::Leave},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A run as a class watches it, in a real window under Xvfb: at the old PC's speed, the status line
 # in the border, the picture held after the stop key with its end line, R for the same run again,
-# another key to leave.
+# G for it going on past the stop, another key to leave.
 #
 #   tests/console/window/xvfb_lesson.sh BUILD/src/tervanok OUTPUT_DIR
 #
@@ -18,7 +18,8 @@ fi
 binary=$2
 out=$3
 cd "$out"
-rm -f log.csv expected.png held.png again.png shot.png picture.png band.png stderr.txt
+rm -f log.csv expected.png held.png again.png shot.png picture.png band.png stderr.txt past.png \
+  going.png going-picture.png
 
 fail() {
   echo "xvfb_lesson: $*" >&2
@@ -93,10 +94,31 @@ done
 [[ $same == yes ]] || fail "the run again did not end as the first (see $out/again.png)"
 sleep 1
 
+# G: the same run going on past the stop: two batches later its picture is the one an unstopped
+# run shows then. Stopped again by a key, the picture is held once more.
+past=$((stopped_after + 2))
+"$binary" --ui=none --keys="$keys" --stop-after="$past" --screenshot=past.png 2>/dev/null
+xdotool type g
+went_on=no
+for _ in $(seq 300); do
+  sleep 0.2
+  import -window "$window" going.png
+  picture_of going.png going-picture.png
+  if [[ $(differing_pixels going-picture.png past.png) == 0 ]]; then
+    went_on=yes
+    break
+  fi
+done
+[[ $went_on == yes ]] || fail "G did not go on to batch $past (see $out/going.png)"
+xdotool key space
+sleep 1.5
+kill -0 "$pid" 2>/dev/null || fail "the window went at the second stop"
+
 # Any other key leaves, with the program's status.
 xdotool key q
 status=0
 wait "$pid" || status=$?
 [[ $status == 0 ]] || fail "the run ended with status $status"
 [[ ! -s stderr.txt ]] || fail "the run wrote to standard error: $(head -c 300 stderr.txt)"
-echo "xvfb_lesson: held after batch $stopped_after and run again the same; see $out/held.png"
+echo "xvfb_lesson: held after batch $stopped_after, run again the same and on to batch $past; see" \
+  "$out/held.png"

@@ -221,8 +221,7 @@ TEST(TerminalSession, APacedRunHeldAfterItsStopAndRunAgainTheSame) {
 
   // The stop key: the picture stays, with the end line on the spare row.
   session.type(" ");
-  ASSERT_TRUE(wait_for([&] { return session.showing("Stopped after batch"); }))
-      << session.shown();
+  ASSERT_TRUE(wait_for([&] { return session.showing("Stopped after batch"); })) << session.shown();
   std::this_thread::sleep_for(1s);  // past the moment in which keys are let go by
   const std::string held = session.shown_in_colour();
   const std::string end_line = session.screen()[25];

@@ -5,7 +5,7 @@
 // (playwright-core from tests/browser: npm ci there, or NODE_PATH pointing at its node_modules.)
 import { spawnSync } from "node:child_process";
 
-import { KEYS, launchChromium, median, serve, timePageRun } from "./page_timing.mjs";
+import { KEYS, launchChromium, median, serve, timePageRunAndStart } from "./page_timing.mjs";
 
 const [pageFolder, binary, runsText] = process.argv.slice(2);
 const runs = Number(runsText ?? 7);
@@ -21,10 +21,17 @@ for (let i = 0; i < runs; ++i) {
 const server = await serve(pageFolder);
 const browser = await launchChromium();
 const onPage = [];
-for (let i = 0; i < runs; ++i) onPage.push(await timePageRun(browser, server));
+const ready = [];
+for (let i = 0; i < runs; ++i) {
+  const times = await timePageRunAndStart(browser, server);
+  onPage.push(times.run);
+  ready.push(times.ready);
+}
 await browser.close();
 server.close();
 const n = median(native);
 const p = median(onPage);
 console.log(`native whole process ${n.toFixed(1)} ms, page run ${p.toFixed(1)} ms: ${(p / n).toFixed(2)} times` +
-  ` (fastest: ${Math.min(...native).toFixed(1)} and ${Math.min(...onPage).toFixed(1)} ms)`);
+  ` (fastest: ${Math.min(...native).toFixed(1)} and ${Math.min(...onPage).toFixed(1)} ms);` +
+  ` the page showed its screen, ready for a key, ${median(ready).toFixed(1)} ms after the navigation began` +
+  ` (fastest ${Math.min(...ready).toFixed(1)} ms)`);

@@ -22,8 +22,9 @@ export function launchChromium() {
   });
 }
 
-// One run of the page that `server` serves, in a fresh tab: its time in milliseconds.
-export async function timePageRun(browser, server) {
+// One run of the page that `server` serves, in a fresh tab: its time in milliseconds, and how long
+// after the navigation began the page first showed the screen, ready for a key.
+export async function timePageRunAndStart(browser, server) {
   const page = await browser.newPage();
   // The moments the page first shows the screen and logs the last batch (the header, the entered
   // profile and 32 batches make 34 rows). The picture is timed as it is put on the canvas: an
@@ -44,7 +45,12 @@ export async function timePageRun(browser, server) {
   await page.waitForFunction(() => window.stateTimes.logged !== undefined, null, { timeout: 120000 });
   const times = await page.evaluate(() => window.stateTimes);
   await page.close();
-  return times.logged - times.running;
+  // The page's clock starts at the navigation.
+  return { run: times.logged - times.running, ready: times.running };
+}
+
+export async function timePageRun(browser, server) {
+  return (await timePageRunAndStart(browser, server)).run;
 }
 
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];

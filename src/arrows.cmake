@@ -28,7 +28,7 @@ set(arrows_console/browser console)
 # link the front ends.
 set(arrows_app driver analysis)
 set(arrows_app/native app chart console/script console/terminal console/window console/png)
-set(arrows_app/page app console/browser)
+set(arrows_app/page app chart console/browser)
 set(map_folders state model geometry console dialogue plot driver analysis chart console/script
     console/terminal console/window console/browser console/png app app/native app/page)
 

@@ -699,3 +699,87 @@ test("the served page keeps its files and runs offline once opened", async () =>
   assert.ok((await saved(page, "#save-log")).equals(nativeRun(keys, 5).log), "the profile log, offline");
   await context.close();
 });
+
+// A CSV's rows as objects by its header's names, each value as written.
+function csvRows(text) {
+  const [header, ...rows] = text.trim().split("\n").map((line) => line.split(","));
+  return rows.map((row) => Object.fromEntries(header.map((name, i) => [name, row[i]])));
+}
+
+// A chart path's points, in the chart's own units.
+const pathPoints = (d) => [...d.matchAll(/[ML](-?[\d.]+) (-?[\d.]+)/g)].map((m) => [Number(m[1]), Number(m[2])]);
+
+test("the live chart draws the numbers of the native comparison log, and saves that log", async () => {
+  const { PLOT } = await import("../../src/console/browser/page/chart.js");
+  const degreesAt = (py) => ((PLOT.bottom - py) / (PLOT.bottom - PLOT.top)) * 900;
+  const keys = "f9f0" + "0".repeat(33) + "5".repeat(34) + "0".repeat(33);
+  const page = await openPage(`?keys=${keys}&stop-after=12&pace=max`);
+  await untilState(page, "ended");
+  await page.locator("#chart").scrollIntoViewIfNeeded();
+  await page.check("#chart-exact");
+  const compareLog = path.join(scratch, "compare.csv");
+  execFileSync(BINARY, ["--ui=none", `--keys=${keys}`, "--stop-after=12", "--compare=analytic",
+    `--compare-log=${compareLog}`]);
+  const native = csvRows(readFileSync(compareLog, "utf8"));
+  assert.equal(native.length, 13, "the keyed-in profile and 12 batches");
+
+  // The page's log: the run's columns as the native one writes them, the exact solution the same
+  // to the nine digits both write but for the last place of a series summed by another libm.
+  const saved_ = csvRows((await saved(page, "#save-compare")).toString());
+  assert.equal(saved_.length, native.length);
+  saved_.forEach((row, r) => {
+    for (const [name, value] of Object.entries(native[r])) {
+      if (/^(exact\d+|max_difference)$/.test(name)) {
+        assert.ok(Math.abs(Number(row[name]) - Number(value)) <= 1e-6 * Math.max(1, Math.abs(Number(value))),
+          `row ${r} ${name}: ${row[name]} and ${value}`);
+      } else {
+        assert.equal(row[name], value, `row ${r} ${name}`);
+      }
+    }
+  });
+
+  // Each trace and its exact solution (dashed, after it), node by node, and the legend's batch
+  // and Fourier number.
+  const paths = await page.evaluate(() => [...document.querySelectorAll("#chart path[data-line]")]
+    .map((p) => ({ d: p.getAttribute("d"), label: p.dataset.label ?? null, exact: p.hasAttribute("data-exact"), stroke: p.getAttribute("stroke") })));
+  const traces = paths.filter((p) => p.label !== null);
+  assert.equal(traces.length, 13);
+  traces.forEach((trace, r) => {
+    const row = native[r];
+    const points = pathPoints(trace.d);
+    assert.equal(points.length, 102, `row ${r}: a point a node`);
+    points.forEach(([, py], j) => assert.ok(Math.abs(degreesAt(py) - Number(row[`t${j}`])) < 0.002, `row ${r} node ${j}`));
+    if (r === 0) {
+      assert.equal(trace.label, "keyed in");
+      return;
+    }
+    assert.equal(trace.label, `${row.batch}: Fo ${Number(Number(row.fourier).toPrecision(3))}`);
+    const exact = paths[paths.indexOf(trace) + 1];
+    assert.ok(exact.exact, `row ${r}: its exact solution follows it`);
+    assert.equal(exact.stroke, trace.stroke, `row ${r}: the exact solution in its trace's colour`);
+    pathPoints(exact.d).forEach(([, py], j) =>
+      assert.ok(Math.abs(degreesAt(py) - Number(row[`exact${j}`])) < 0.002, `row ${r} exact ${j}`));
+  });
+
+  // A click at node 50 of the profiles gives its history: one point a trace, the same numbers.
+  const box = await page.locator("#chart svg").boundingBox();
+  const { WIDTH } = await import("../../src/console/browser/page/chart.js");
+  const nodeX = PLOT.left + (50 / 101) * (PLOT.right - PLOT.left);
+  await page.locator("#chart svg").click({ position: { x: (nodeX / WIDTH) * box.width, y: box.height / 2 } });
+  assert.equal(await page.inputValue("#chart-kind"), "history");
+  const history = await page.evaluate(() => document.querySelector('#chart path[data-label="node 50"]')?.getAttribute("d"));
+  assert.ok(history, "the history of node 50");
+  pathPoints(history).forEach(([, py], r) => assert.ok(Math.abs(degreesAt(py) - Number(native[r].t50)) < 0.002, `node 50 at row ${r}`));
+
+  // The steady state between faces at 900 and 0: the straight line.
+  await page.selectOption("#chart-kind", "profiles");
+  await page.check("#chart-steady");
+  const steady = await page.evaluate(() => document.querySelector("#chart path[data-steady]").getAttribute("d"));
+  pathPoints(steady).forEach(([, py], j) => assert.ok(Math.abs(degreesAt(py) - 900 * (1 - j / 101)) < 0.002, `steady ${j}`));
+  const svg = (await saved(page, "#save-svg")).toString();
+  assert.match(svg, /^<svg [^>]*xmlns="http:\/\/www.w3.org\/2000\/svg"/);
+  assert.equal([...svg.matchAll(/data-steady/g)].length, 1, "the saved chart is the one shown");
+  const png = decodePng(await saved(page, "#save-png"));
+  assert.deepEqual([png.width, png.height], [1440, 920]);
+  await page.close();
+});

@@ -11,6 +11,7 @@
 import createTervanok from "./tervanok.js";
 import { keyFromEvent } from "./keys.js";
 import { createProfileEditor } from "./profile_editor.js";
+import { createChart } from "./chart.js";
 import {
   FACE_CHOICES, ORIGINAL_DIFFUSION, diffusionSaid, facesOf, facesText, paceText, setupOf, setupQuery,
 } from "./setup.js";
@@ -259,6 +260,7 @@ const page = {
   },
   traced() {
     logRowsAre(logRows + 1);
+    chartSoon();
   },
   // Where the run is, or how it ended while its picture is held (then R runs it again).
   status(line, held) {
@@ -293,6 +295,7 @@ const page = {
   },
   // The program has ended; its picture stays, and keys still reach the page for R.
   ended(reason, status) {
+    drawChart();
     typeProfile.disabled = true;
     document.body.dataset.state = "ended";
     document.body.dataset.reason = reason;
@@ -303,6 +306,7 @@ const page = {
   },
   // The person has left the held picture: no key goes anywhere any more.
   left() {
+    drawChart();
     running = false;
     againKey.hidden = true;
     say("The program has ended.");
@@ -572,6 +576,94 @@ if (runDiffusion !== null && diffusionSaid(runDiffusion).kind !== "original") {
   changedNote.hidden = false;
   changedNote.textContent = `K = ${runDiffusion}: ${diffusionSaid(runDiffusion).text}`;
 }
+
+// The live chart: the program's own chart data of the record (as --chart draws it), drawn as the
+// batches are traced. A drawing takes the page's one thread from the program, so while the
+// batches run it follows them a few times a second, and at once when they stop.
+const chartKind = document.getElementById("chart-kind");
+const chartExact = document.getElementById("chart-exact");
+const chartSteady = document.getElementById("chart-steady");
+const chartNodes = document.getElementById("chart-nodes");
+const chartNote = document.getElementById("chart-nodes-note");
+const CHART_KINDS = { profiles: 0, history: 1, map: 2 };
+const CHART_INTERVAL_MS = 250;
+const MOST_NODES = 8;
+let chartDue = null;
+let chartDrawnAt = -Infinity;
+
+// The nodes of the history, as typed: whole numbers 0 to 101, each once, at most eight.
+function nodesAsked() {
+  const nodes = [];
+  for (const word of chartNodes.value.split(/[\s,]+/).filter(Boolean)) {
+    const node = Number(word);
+    if (Number.isInteger(node) && node >= 0 && node <= 101 && !nodes.includes(node)) nodes.push(node);
+  }
+  return nodes.slice(0, MOST_NODES);
+}
+
+function chartOfRecord() {
+  const nodes = nodesAsked();
+  const at = program._malloc(4 * Math.max(1, nodes.length));
+  if (!at) return null;
+  let text = 0;
+  try {
+    program.HEAP32.set(nodes, at >> 2);
+    text = program._tervanok_page_chart(record, CHART_KINDS[chartKind.value], chartExact.checked ? 1 : 0, at, nodes.length);
+    return text ? JSON.parse(program.UTF8ToString(text)) : null;
+  } finally {
+    program._free(at);
+    if (text) program._free(text);
+  }
+}
+
+function drawChart() {
+  clearTimeout(chartDue);
+  chartDue = null;
+  // The entered profile is the first row after the header.
+  if (!ready || !record || logRows < 2) return;
+  const data = chartOfRecord();
+  if (data) chart.draw(data, { steady: chartSteady.checked, kind: chartKind.value });
+  document.body.dataset.chartRows = String(logRows);
+  chartDrawnAt = performance.now();
+}
+function chartSoon() {
+  if (chartDue === null) chartDue = setTimeout(drawChart, Math.max(0, chartDrawnAt + CHART_INTERVAL_MS - performance.now()));
+}
+
+// A node picked on the chart or the screen joins the history, which the chart then shows.
+function pickNode(node) {
+  const nodes = nodesAsked().filter((n) => n !== node);
+  chartNodes.value = [...nodes, node].slice(-MOST_NODES).join(",");
+  chartKind.value = "history";
+  chartNote.textContent = `Node ${node} added.`;
+  drawChart();
+}
+const chart = createChart(document.getElementById("chart"), pickNode);
+for (const control of [chartKind, chartExact, chartSteady]) control.addEventListener("change", drawChart);
+chartNodes.addEventListener("change", drawChart);
+// The plot's x runs from node 0 at the screen's left edge to node 101 at its right.
+canvas.addEventListener("click", (event) => {
+  if (chartKind.value !== "history" || canvas.width !== 320) return;
+  const box = canvas.getBoundingClientRect();
+  const pixel = Math.floor(((event.clientX - box.left) / box.width) * canvas.width);
+  pickNode(Math.round((Math.min(319, Math.max(0, pixel)) * 101) / 319));
+});
+document.getElementById("save-svg").addEventListener("click", afterClick(() => {
+  download(new Blob([chart.svgText()], { type: "image/svg+xml" }), "tervanok-chart.svg");
+}));
+document.getElementById("save-png").addEventListener("click", afterClick(() => {
+  chart.png((blob) => download(blob, "tervanok-chart.png"));
+}));
+// The comparison log as --compare-log writes it, by the program from its record.
+document.getElementById("save-compare").addEventListener("click", afterClick(() => {
+  const at = record ? program._tervanok_page_compare_log(record) : 0;
+  if (!at) return;
+  try {
+    download(new Blob([program.UTF8ToString(at)], { type: "text/csv" }), "tervanok-compare.csv");
+  } finally {
+    program._free(at);
+  }
+}));
 
 // Before the sweep the button arms the editor; during it, it types the nodes still to come as keys,
 // from the node the sweep waits at, as a person keying them would.

@@ -738,12 +738,13 @@ test("the live chart draws the numbers of the native comparison log, and saves t
     }
   });
 
-  // Each trace and its exact solution (dashed, after it), node by node, and the legend's batch
-  // and Fourier number.
+  // Each trace and its exact solution (dashed, after the traces, batch by batch), node by node,
+  // and the legend's batch and Fourier number.
   const paths = await page.evaluate(() => [...document.querySelectorAll("#chart path[data-line]")]
-    .map((p) => ({ d: p.getAttribute("d"), label: p.dataset.label ?? null, exact: p.hasAttribute("data-exact"), stroke: p.getAttribute("stroke") })));
+    .map((p) => ({ d: p.getAttribute("d"), label: p.dataset.label ?? null, style: p.dataset.style })));
   const traces = paths.filter((p) => p.label !== null);
-  assert.equal(traces.length, 13);
+  const exacts = paths.filter((p) => p.style === "dashed");
+  assert.deepEqual([traces.length, exacts.length], [13, 12]);
   traces.forEach((trace, r) => {
     const row = native[r];
     const points = pathPoints(trace.d);
@@ -754,10 +755,7 @@ test("the live chart draws the numbers of the native comparison log, and saves t
       return;
     }
     assert.equal(trace.label, `${row.batch}: Fo ${Number(Number(row.fourier).toPrecision(3))}`);
-    const exact = paths[paths.indexOf(trace) + 1];
-    assert.ok(exact.exact, `row ${r}: its exact solution follows it`);
-    assert.equal(exact.stroke, trace.stroke, `row ${r}: the exact solution in its trace's colour`);
-    pathPoints(exact.d).forEach(([, py], j) =>
+    pathPoints(exacts[r - 1].d).forEach(([, py], j) =>
       assert.ok(Math.abs(degreesAt(py) - Number(row[`exact${j}`])) < 0.002, `row ${r} exact ${j}`));
   });
 
@@ -774,11 +772,11 @@ test("the live chart draws the numbers of the native comparison log, and saves t
   // The steady state between faces at 900 and 0: the straight line.
   await page.selectOption("#chart-kind", "profiles");
   await page.check("#chart-steady");
-  const steady = await page.evaluate(() => document.querySelector("#chart path[data-steady]").getAttribute("d"));
+  const steady = await page.evaluate(() => document.querySelector('#chart path[data-style="dash-dot"]').getAttribute("d"));
   pathPoints(steady).forEach(([, py], j) => assert.ok(Math.abs(degreesAt(py) - 900 * (1 - j / 101)) < 0.002, `steady ${j}`));
   const svg = (await saved(page, "#save-svg")).toString();
   assert.match(svg, /^<svg [^>]*xmlns="http:\/\/www.w3.org\/2000\/svg"/);
-  assert.equal([...svg.matchAll(/data-steady/g)].length, 1, "the saved chart is the one shown");
+  assert.equal([...svg.matchAll(/data-style="dash-dot"/g)].length, 1, "the saved chart is the one shown");
   const png = decodePng(await saved(page, "#save-png"));
   assert.deepEqual([png.width, png.height], [1440, 920]);
   await page.close();

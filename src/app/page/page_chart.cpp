@@ -3,7 +3,6 @@
 // SVG; the log is the same CSV as --compare-log's.
 #include <emscripten.h>
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analytic.hpp"
 #include "app/compare_log.hpp"
 #include "chart/chart_data.hpp"
 
@@ -57,13 +55,27 @@ void put_numbers(std::string& out, const std::vector<double>& values) {
   out += ']';
 }
 
+std::string style_name(LineStyle style) {
+  switch (style) {
+    case LineStyle::Dashed:
+      return "dashed";
+    case LineStyle::ShortDashed:
+      return "short-dashed";
+    case LineStyle::DashDot:
+      return "dash-dot";
+    case LineStyle::Solid:
+      break;
+  }
+  return "solid";
+}
+
 void put_colour(std::string& out, const Rgb& colour) {
   char text[16];
   std::snprintf(text, sizeof text, "\"#%02x%02x%02x\"", colour.r, colour.g, colour.b);
   out += text;
 }
 
-std::string chart_json(const ChartData& data, const std::vector<double>& steady) {
+std::string chart_json(const ChartData& data) {
   std::string out = "{\"title\":";
   put_text(out, data.title);
   out += ",\"subtitle\":";
@@ -90,8 +102,8 @@ std::string chart_json(const ChartData& data, const std::vector<double>& steady)
     put_text(out, line.label);
     out += ",\"colour\":";
     put_colour(out, line.colour);
-    out += ",\"dashed\":";
-    out += line.dashed ? "true" : "false";
+    out += ",\"style\":";
+    put_text(out, style_name(line.style));
     out += ",\"marks\":";
     out += line.marks ? "true" : "false";
     out += ",\"width\":";
@@ -123,21 +135,19 @@ std::string chart_json(const ChartData& data, const std::vector<double>& steady)
     }
     out += "]}";
   }
-  out += "],\"steady\":";
-  put_numbers(out, steady);
+  out += "],\"keys\":[";
+  for (std::size_t i = 0; i < data.keys.size(); ++i) {
+    if (i > 0) out += ',';
+    out += "{\"label\":";
+    put_text(out, data.keys[i].label);
+    out += ",\"style\":";
+    put_text(out, style_name(data.keys[i].style));
+    out += '}';
+  }
+  out += "],\"legendMore\":";
+  put_text(out, data.legend_more);
   out += '}';
   return out;
-}
-
-// The state the wall settles to: the exact solution long after every mode but the one that never
-// fades (the mean, between insulated faces) has died away.
-std::vector<double> steady_state(const RunRecord& record) {
-  if (record.traces.empty()) return {};
-  constexpr double LONG_AFTER = 1e12;
-  const ExactSolution exact(record.left_mode, record.right_mode, record.traces.front().temp,
-                            LONG_AFTER);
-  const std::array<double, NODE_COUNT> u = exact.at(LONG_AFTER);
-  return {u.begin(), u.end()};
 }
 
 // In memory that the page frees; null when there is no room for it.
@@ -152,10 +162,10 @@ char* page_copy(const std::string& text) {
 }  // namespace tervanok
 
 // The chart of the record that the page was given, as JSON: `kind` 0 for the profiles, 1 for the
-// history at `node_count` nodes from `nodes`, 2 for the map; `compare` for the exact solution
-// beside the run. The steady state comes with it, for the page to draw where asked. Null when
+// history at `node_count` nodes from `nodes`, 2 for the map; `beside` what is drawn beside the
+// run, by its bits: 1 the exact solution, 2 the steady state, 4 the implicit scheme. Null when
 // there is no room for it. It never waits, so the page may call it while the program sleeps.
-extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_chart(const void* record, int kind, int compare,
+extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_chart(const void* record, int kind, int beside,
                                                           const int* nodes, int node_count) {
   try {
     const auto& run = *static_cast<const tervanok::RunRecord*>(record);
@@ -163,14 +173,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_chart(const void* record, in
     request.kind = kind == 1   ? tervanok::ChartKind::History
                    : kind == 2 ? tervanok::ChartKind::Map
                                : tervanok::ChartKind::Profiles;
-    request.compare = compare != 0;
+    request.compare = (beside & 1) != 0;
+    request.steady = (beside & 2) != 0;
+    request.implicit = (beside & 4) != 0;
     for (int i = 0; i < node_count; ++i) {
       if (nodes[i] >= 0 && nodes[i] < static_cast<int>(tervanok::NODE_COUNT)) {
         request.nodes.push_back(nodes[i]);
       }
     }
-    return tervanok::page_copy(
-        tervanok::chart_json(tervanok::chart_data(run, request), tervanok::steady_state(run)));
+    return tervanok::page_copy(tervanok::chart_json(tervanok::chart_data(run, request)));
   } catch (...) {
     return nullptr;
   }

@@ -1,8 +1,10 @@
 // The live chart beside the screen: the chart's data as the program makes it for --chart (handed
 // over as JSON, the same numbers), drawn as plain SVG: the profiles across the wall, the
-// temperature against time at some nodes, or the space-time map, with numbered axes, a legend,
-// and the steady state where asked. No chart library: the data comes ready to draw, and a few
-// paths and rectangles are all it takes, in the one file too.
+// temperature against time at some nodes, or the space-time map, with numbered axes and a legend,
+// and beside the run what was asked (the exact solution, the steady state, the implicit scheme),
+// each in its trace's colour and told apart by its dashes. No chart library: the data comes ready
+// to draw, colours and legend included, and a few paths and rectangles are all it takes, in the
+// one file too.
 
 const SVG = "http://www.w3.org/2000/svg";
 export const WIDTH = 720;
@@ -11,6 +13,9 @@ export const HEIGHT = 460;
 export const PLOT = { left: 64, right: 548, top: 58, bottom: 400 };
 const LEGEND_LEFT = 560;
 const LEGEND_LINE = 11.5;
+
+// The dashes of each style of line, as the native charts draw them.
+const DASHES = { solid: null, dashed: "6 3", "short-dashed": "2 2", "dash-dot": "7 3 1.5 3" };
 
 // From near black through purple and red to pale yellow: a scale that reads in greyscale too.
 const MAP_STOPS = [[0, 0, 4], [59, 15, 112], [140, 41, 129], [222, 73, 104], [252, 253, 191]];
@@ -127,10 +132,10 @@ export function createChart(container, onPick) {
     text(group, WIDTH / 2, 38, data.subtitle, { "text-anchor": "middle" });
   }
 
-  function legend(entries, group) {
-    const room = Math.floor((HEIGHT - PLOT.top) / LEGEND_LINE) - 1;
-    const shownEntries = entries.length > room ? entries.slice(0, room - 1) : entries;
-    shownEntries.forEach((entry, i) => {
+  // The program's legend: its labelled lines, what each style stands for, and how many lines
+  // it had no room for.
+  function legend(entries, more, group) {
+    entries.forEach((entry, i) => {
       const y = PLOT.top + 4 + i * LEGEND_LINE;
       element("line", {
         x1: LEGEND_LEFT, x2: LEGEND_LEFT + 22, y1: y, y2: y, stroke: entry.colour, "stroke-width": entry.width,
@@ -138,13 +143,11 @@ export function createChart(container, onPick) {
       }, group);
       text(group, LEGEND_LEFT + 27, y + 4, entry.label, { "font-size": 10 });
     });
-    if (shownEntries.length < entries.length) {
-      text(group, LEGEND_LEFT, PLOT.top + 8 + shownEntries.length * LEGEND_LINE,
-        `and ${entries.length - shownEntries.length} more`, { "font-size": 10 });
-    }
+    if (more) text(group, LEGEND_LEFT, PLOT.top + 8 + entries.length * LEGEND_LINE, more, { "font-size": 10 });
   }
 
-  function map(data, cells, { fx, fy }, group) {
+  // The cells under the plot's clip, and the colour scale beside it.
+  function map(data, cells, { fx, fy }, group, beside) {
     cells.columns.forEach((column, c) => {
       const left = fx(cells.xEdges[c]);
       const right = fx(cells.xEdges[c + 1]);
@@ -157,25 +160,23 @@ export function createChart(container, onPick) {
         }, group);
       });
     });
-    // The colour scale, beside the plot.
     const steps = 30;
     for (let s = 0; s < steps; ++s) {
       const value = cells.low + ((s + 0.5) / steps) * (cells.high - cells.low);
       const y = PLOT.bottom - ((s + 1) / steps) * (PLOT.bottom - PLOT.top);
       element("rect", {
-        x: LEGEND_LEFT, y: y.toFixed(2), width: 18, height: ((PLOT.bottom - PLOT.top) / steps + 0.5).toFixed(2),
+        x: LEGEND_LEFT, y: y.toFixed(2), width: 18, "shape-rendering": "crispEdges", height: ((PLOT.bottom - PLOT.top) / steps + 0.5).toFixed(2),
         fill: mapColour(value, cells.low, cells.high),
-      }, group);
+      }, beside);
     }
     for (const t of linearTicks(cells.low, cells.high, 9)) {
       const y = PLOT.bottom - ((t - cells.low) / (cells.high - cells.low)) * (PLOT.bottom - PLOT.top);
-      text(group, LEGEND_LEFT + 24, y + 4, tickText(t), { "font-size": 10 });
+      text(beside, LEGEND_LEFT + 24, y + 4, tickText(t), { "font-size": 10 });
     }
-    text(group, LEGEND_LEFT, PLOT.top - 6, cells.scaleLabel, { "font-size": 10 });
+    text(beside, LEGEND_LEFT, PLOT.top - 6, cells.scaleLabel, { "font-size": 10 });
   }
 
-  // `steady`: draw the steady state (across the wall, or at each node of a history).
-  function draw(data, { steady = false, kind = "profiles" } = {}) {
+  function draw(data, kind) {
     shown = { data, kind };
     svg.replaceChildren();
     element("rect", { width: WIDTH, height: HEIGHT, fill: "#fff" }, svg);
@@ -184,19 +185,16 @@ export function createChart(container, onPick) {
     element("rect", { x: PLOT.left, y: PLOT.top, width: PLOT.right - PLOT.left, height: PLOT.bottom - PLOT.top }, clip);
     const under = element("g", {}, svg);
     const plotted = element("g", { "clip-path": "url(#plot-area)" }, svg);
-    for (const cells of data.maps) map(data, cells, scale, plotted);
+    const cellGroup = element("g", { "shape-rendering": "crispEdges" }, plotted);
+    for (const cells of data.maps) map(data, cells, scale, cellGroup, under);
     axes(data, scale, under);
     const entries = [];
-    // The exact solution comes after its trace, without a label of its own: it takes its
-    // trace's colour, dashed, so that each batch shows beside its own.
-    let colour = "#000000";
     data.lines.forEach((line, index) => {
-      if (line.label) colour = line.colour;
-      const stroke = line.label || !line.dashed ? line.colour : colour;
+      const dash = DASHES[line.style];
       const path = element("path", {
-        d: pathOf(line.x, line.y, scale), fill: "none", stroke, "stroke-width": line.width,
-        "stroke-linejoin": "round", "data-line": index,
-        ...(line.dashed ? { "stroke-dasharray": "5 3", "data-exact": "" } : {}),
+        d: pathOf(line.x, line.y, scale), fill: "none", stroke: line.colour, "stroke-width": line.width,
+        "stroke-linejoin": "round", "data-line": index, "data-style": line.style,
+        ...(dash ? { "stroke-dasharray": dash } : {}),
       }, plotted);
       if (line.label) {
         path.dataset.label = line.label;
@@ -205,25 +203,12 @@ export function createChart(container, onPick) {
       if (line.marks) {
         line.x.forEach((x, i) => {
           if (x === null || line.y[i] === null) return;
-          element("circle", { cx: scale.fx(x).toFixed(2), cy: scale.fy(line.y[i]).toFixed(2), r: 2.2, fill: stroke }, plotted);
+          element("circle", { cx: scale.fx(x).toFixed(2), cy: scale.fy(line.y[i]).toFixed(2), r: 2.2, fill: line.colour }, plotted);
         });
       }
     });
-    if (data.lines.some((line) => line.dashed)) entries.push({ label: "dashed: the exact solution", colour: "#000", width: 1, dash: "5 3" });
-    if (steady && data.steady.length > 0 && kind !== "map") {
-      const dotted = { fill: "none", stroke: "#555", "stroke-width": 1.5, "stroke-dasharray": "1 3", "data-steady": "" };
-      if (kind === "profiles") {
-        element("path", { d: pathOf(data.steady.map((_, j) => j), data.steady, scale), ...dotted }, plotted);
-      } else {
-        for (const line of data.lines.filter((l) => l.label)) {
-          const node = Number(line.label.replace(/\D/g, ""));
-          const y = scale.fy(data.steady[node]).toFixed(3);
-          element("path", { d: `M${PLOT.left} ${y}L${PLOT.right} ${y}`, ...dotted, stroke: line.colour }, plotted);
-        }
-      }
-      entries.push({ label: "dotted: the steady state", colour: "#555", width: 1.5, dash: "1 3" });
-    }
-    legend(entries, under);
+    for (const key of data.keys) entries.push({ label: key.label, colour: "#000", width: 1.5, dash: DASHES[key.style] });
+    legend(entries, data.legendMore, under);
   }
 
   // A click on the plot: the node under it, across the wall (the profiles) or up it (the map).

@@ -583,6 +583,7 @@ if (runDiffusion !== null && diffusionSaid(runDiffusion).kind !== "original") {
 const chartKind = document.getElementById("chart-kind");
 const chartExact = document.getElementById("chart-exact");
 const chartSteady = document.getElementById("chart-steady");
+const chartImplicit = document.getElementById("chart-implicit");
 const chartNodes = document.getElementById("chart-nodes");
 const chartNote = document.getElementById("chart-nodes-note");
 const CHART_KINDS = { profiles: 0, history: 1, map: 2 };
@@ -608,7 +609,8 @@ function chartOfRecord() {
   let text = 0;
   try {
     program.HEAP32.set(nodes, at >> 2);
-    text = program._tervanok_page_chart(record, CHART_KINDS[chartKind.value], chartExact.checked ? 1 : 0, at, nodes.length);
+    const beside = (chartExact.checked ? 1 : 0) | (chartSteady.checked ? 2 : 0) | (chartImplicit.checked ? 4 : 0);
+    text = program._tervanok_page_chart(record, CHART_KINDS[chartKind.value], beside, at, nodes.length);
     return text ? JSON.parse(program.UTF8ToString(text)) : null;
   } finally {
     program._free(at);
@@ -622,7 +624,8 @@ function drawChart() {
   // The entered profile is the first row after the header.
   if (!ready || !record || logRows < 2) return;
   const data = chartOfRecord();
-  if (data) chart.draw(data, { steady: chartSteady.checked, kind: chartKind.value });
+  if (data) chart.draw(data, chartKind.value);
+  document.getElementById("chart-empty").hidden = true;
   document.body.dataset.chartRows = String(logRows);
   chartDrawnAt = performance.now();
 }
@@ -639,7 +642,7 @@ function pickNode(node) {
   drawChart();
 }
 const chart = createChart(document.getElementById("chart"), pickNode);
-for (const control of [chartKind, chartExact, chartSteady]) control.addEventListener("change", drawChart);
+for (const control of [chartKind, chartExact, chartSteady, chartImplicit]) control.addEventListener("change", drawChart);
 chartNodes.addEventListener("change", drawChart);
 // The plot's x runs from node 0 at the screen's left edge to node 101 at its right.
 canvas.addEventListener("click", (event) => {

@@ -16,16 +16,19 @@ constexpr std::size_t SWEPT_NODES = 100;
 }  // namespace
 
 KeyRecord keys_beside_setup(const KeyRecord& keys, std::size_t face_keys, bool profile_typed) {
-  // The keys that waits took come first, in the record's first run, the one without a place.
-  const std::size_t waited =
-      keys.runs().empty() || keys.runs()[0].after_polls ? 0 : keys.run_end(0);
+  std::size_t waited = 0;
+  for (const PlacedKey& typed : keys) {
+    if (typed.after_polls) break;
+    ++waited;
+  }
   const std::size_t faces = std::min(face_keys, waited);
-  const std::size_t swept =
-      profile_typed && waited - faces >= SWEPT_NODES ? waited - SWEPT_NODES : waited;
+  // The profile's digits are the last of the keys a wait took, where the sweep has taken them.
+  const bool swept = profile_typed && waited - faces >= SWEPT_NODES;
+  const std::size_t profile_from = swept ? waited - SWEPT_NODES : waited;
   KeyRecord rest;
   std::size_t at = 0;
-  for (const PlacedKey typed : keys) {
-    if (at >= faces && (at < swept || at >= waited)) rest.push_back(typed);
+  for (const PlacedKey& typed : keys) {
+    if (at >= faces && (at < profile_from || at >= waited)) rest.push_back(typed);
     ++at;
   }
   return rest;

@@ -83,37 +83,59 @@ Image resample_picture(const Image& picture, int width, int height) {
   if (picture.width <= 0 || picture.height <= 0 || width <= 0 || height <= 0) return out;
   out.width = width;
   out.height = height;
-  out.rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  const auto w = static_cast<std::size_t>(width);
+  out.rgb.resize(w * static_cast<std::size_t>(height));
   const std::vector<Share> across = shares(picture.width, width);
   const std::vector<Share> down = shares(picture.height, height);
-  const long whole = static_cast<long>(picture.width) * picture.height;
-  for (int y = 0; y < height; ++y) {
-    const Share& row = down[static_cast<std::size_t>(y)];
-    for (int x = 0; x < width; ++x) {
-      const Share& column = across[static_cast<std::size_t>(x)];
-      std::uint32_t& pixel = out.rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                     static_cast<std::size_t>(x)];
-      if (row.weights.size() == 1 && column.weights.size() == 1) {
-        pixel = picture.at(column.first, row.first);  // inside one block: its colour itself
-        continue;
+  // Each source row taken across first: its channels' sums at every output column, in units of
+  // 1 / width of a source pixel, and as colours for the output rows that lie in one source row,
+  // nearly all of them, which are then copied whole.
+  const auto rows = static_cast<std::size_t>(picture.height);
+  std::vector<std::uint32_t> sums(rows * w * 3);
+  std::vector<std::uint32_t> colours(rows * w);
+  const auto across_whole = static_cast<std::uint32_t>(picture.width);
+  for (std::size_t j = 0; j < rows; ++j) {
+    for (std::size_t x = 0; x < w; ++x) {
+      const Share& column = across[x];
+      std::uint32_t channel[3] = {0, 0, 0};
+      for (std::size_t i = 0; i < column.weights.size(); ++i) {
+        const std::uint32_t source =
+            picture.at(column.first + static_cast<int>(i), static_cast<int>(j));
+        const auto weight = static_cast<std::uint32_t>(column.weights[i]);
+        channel[0] += weight * ((source >> 16) & 0xFF);
+        channel[1] += weight * ((source >> 8) & 0xFF);
+        channel[2] += weight * (source & 0xFF);
       }
-      long red = 0;
-      long green = 0;
-      long blue = 0;
+      std::uint32_t colour = 0;
+      for (std::size_t c = 0; c < 3; ++c) {
+        sums[(j * w + x) * 3 + c] = channel[c];
+        colour = (colour << 8) | ((channel[c] + across_whole / 2) / across_whole);
+      }
+      colours[j * w + x] = colour;
+    }
+  }
+  const std::uint64_t whole =
+      static_cast<std::uint64_t>(picture.width) * static_cast<std::uint64_t>(picture.height);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+    const Share& row = down[y];
+    std::uint32_t* target = out.rgb.data() + y * w;
+    const auto first = static_cast<std::size_t>(row.first);
+    if (row.weights.size() == 1) {
+      std::copy_n(colours.data() + first * w, w, target);
+      continue;
+    }
+    for (std::size_t x = 0; x < w; ++x) {
+      std::uint64_t channel[3] = {0, 0, 0};
       for (std::size_t j = 0; j < row.weights.size(); ++j) {
-        for (std::size_t i = 0; i < column.weights.size(); ++i) {
-          const long weight = row.weights[j] * column.weights[i];
-          const std::uint32_t source =
-              picture.at(column.first + static_cast<int>(i), row.first + static_cast<int>(j));
-          red += weight * static_cast<long>((source >> 16) & 0xFF);
-          green += weight * static_cast<long>((source >> 8) & 0xFF);
-          blue += weight * static_cast<long>(source & 0xFF);
-        }
+        const auto weight = static_cast<std::uint64_t>(row.weights[j]);
+        const std::uint32_t* sum = sums.data() + ((first + j) * w + x) * 3;
+        for (std::size_t c = 0; c < 3; ++c) channel[c] += weight * sum[c];
       }
-      const auto channel = [whole](long sum) {
-        return static_cast<std::uint32_t>((sum + whole / 2) / whole);
-      };
-      pixel = (channel(red) << 16) | (channel(green) << 8) | channel(blue);
+      std::uint32_t colour = 0;
+      for (const std::uint64_t c : channel) {
+        colour = (colour << 8) | static_cast<std::uint32_t>((c + whole / 2) / whole);
+      }
+      target[x] = colour;
     }
   }
   return out;

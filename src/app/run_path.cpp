@@ -50,8 +50,8 @@ class Watch final : public RunObserver {
     progress_.right_mode = state.right_mode;
     progress_.left_temperature = state.temp.front();
     progress_.right_temperature = state.temp.back();
-    if (!first_) return;
     watcher_.sweep_starting(state);
+    if (!first_) return;
     // Typed as the sweep starts and ahead of any key still waiting, so that the side questions
     // never take them and the sweep takes all of them: a key the user typed ahead comes after.
     console_.type_first(options_.profile.empty() ? watcher_.sweep_digits() : options_.profile);
@@ -62,7 +62,7 @@ class Watch final : public RunObserver {
     progress_.batch = batch;
     progress_.steps = steps;
     changed();
-    if (first_) watcher_.traced(batch, steps, state);
+    watcher_.traced(batch, steps, state);
     // The key arrives while the trace is on the screen, so the poll before the next step finds
     // it.
     if (batch > 0 && batch == stop_after_) console_.press_key(Key::character(' '));
@@ -130,6 +130,7 @@ RunEnd run_on_frontend(Frontend& frontend, const Options& options, const RunSetu
     end = RunEnd{};
     RunProgress progress;
     try {
+      if (!first) watcher.starts_again();
       ConsoleOptions console_options;
       console_options.pace = console_pace(options, setup.watched);
       // Long enough for a person to read the report; no one reads it in a script.

@@ -21,11 +21,14 @@ struct RunEnd;
 
 // What a main watches of a run, and the one thing it may give it: the native program (its output
 // files) and the page (its log, its link, its profile editor) each implement this one observer.
-// The driver's calls (RunObserver's: the sweep starting, each trace) come of the first run alone,
-// so that the profile log and the record are the first run's. Every call does nothing unless a
+// The driver's calls (RunObserver's: the sweep starting, each trace) come of every run, so that
+// what a main keeps of them is the last run's, as its key log is. Every call does nothing unless a
 // main says otherwise.
 class RunWatcher : public RunObserver {
  public:
+  // A held picture's R or G starts the program again: what was kept of the run before (its
+  // record, its profile log) is the run before's no longer.
+  virtual void starts_again() {}
   // As the first run's sweep starts, where the options give no profile: the digits to type into
   // it (the page's profile editor), or none for the user to key them.
   virtual std::vector<Key> sweep_digits() { return {}; }

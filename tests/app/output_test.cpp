@@ -1,5 +1,6 @@
 // What a run writes: the PNG of the screen, the rows of the profile log, and files that are never
 // left half-written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -145,6 +146,31 @@ TEST(OutputFiles, ASaveIsWholeOrNothing) {
   }
   EXPECT_EQ(read_file(target), "new picture");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);
+  fs::remove_all(folder);
+}
+
+// A log started again is the new run's alone: a file replaced is its header and the new rows,
+// with no temporary left; a file written in place (an open descriptor, as a redirected standard
+// output is) is cut back to where the log began in it, what stood before kept.
+TEST(OutputFiles, ALogStartedAgainHoldsTheNewRunsRowsAlone) {
+  const fs::path folder = fresh_folder("restart");
+  const fs::path replaced = folder / "log.csv";
+  const fs::path in_place = folder / "out.txt";
+  std::ofstream(replaced) << "old log\n";
+  std::ofstream(in_place) << "before\n";
+  const int fd = ::open(in_place.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  for (const std::string& path : {replaced.string(), "/proc/self/fd/" + std::to_string(fd)}) {
+    RowFile log(path, "the profile log", "head\n");
+    log.write_row("first 1\n");
+    log.write_row("first 2\n");
+    log.restart();
+    log.write_row("last 1\n");
+  }
+  ::close(fd);
+  EXPECT_EQ(read_file(replaced), "head\nlast 1\n");
+  EXPECT_EQ(read_file(in_place), "before\nhead\nlast 1\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 2);
   fs::remove_all(folder);
 }
 

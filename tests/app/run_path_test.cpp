@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/key_script.hpp"
 #include "app/profile_log.hpp"
+#include "console/screen_image.hpp"
 
 namespace tervanok {
 namespace {
@@ -22,7 +24,13 @@ class FaultyFrontend final : public Frontend {
 
   bool can_show_graphics() const override { return true; }
   void show(const Screen&) override { at_show(); }
-  InputReport take_keys(KeyQueue&) override { return {}; }
+  InputReport take_keys(KeyQueue& keys) override {
+    if (held.size() == key_after_hold && ++takes == key_at_take) keys.push(Key::character('x'));
+    return {};
+  }
+  // Asked before every step, so that a key typed at its nth take comes at the same place in
+  // every run.
+  Clock::duration input_interval() const override { return Clock::duration::zero(); }
   InputReport wait_for_input(KeyQueue& keys, Clock::time_point) override {
     return {keys.empty() ? InputEvent::InputEnded : InputEvent::Arrived};
   }
@@ -37,6 +45,11 @@ class FaultyFrontend final : public Frontend {
     return held.size() < holds ? HoldChoice::Again : HoldChoice::Leave;
   }
   std::vector<HoldChoice> choices;  // at each hold in turn, where given
+  // A key typed in the run after the held picture `key_after_hold` (from 1 on), at the
+  // key_at_take-th look for keys since the program started.
+  std::size_t key_after_hold = 0;
+  int key_at_take = 0;
+  int takes = 0;
   void show_around(const AroundPicture& picture) override { around.push_back(picture); }
   std::size_t holds = 1;  // the hold that leaves
   std::vector<std::string> held;
@@ -66,6 +79,11 @@ class Watcher final : public RunWatcher {
   void keys_so_far(const KeyRecord& keys) override { keys_told = keys.size(); }
   void holding(const RunEnd& end) override {
     told.push_back("holding after " + std::to_string(end.keys.size()) + " keys");
+  }
+  void starts_again() override {
+    told.emplace_back("again");
+    rows.clear();
+    record = RunRecord{};
   }
   std::vector<Key> digits;
   std::vector<std::string> told;
@@ -114,7 +132,7 @@ TEST(RunPath, TheWatchersDigitsFillTheSweepAndTheRecordIsTheLog) {
 }
 
 // Run again, the same keys give the same end; the watcher is told of each end before its picture
-// is held, and of the first run's traces alone.
+// is held, and of every run's traces, each run after it is told that one starts again.
 TEST(RunPath, AHeldEndSaysHowFarEachRunCame) {
   FaultyFrontend frontend;
   frontend.holds = 2;
@@ -130,8 +148,12 @@ TEST(RunPath, AHeldEndSaysHowFarEachRunCame) {
   EXPECT_EQ(frontend.held, (std::vector<std::string>{line, line}))
       << "the first run, and the same keys again";
   const std::string held = "holding after " + std::to_string(end.keys.size()) + " keys";
-  EXPECT_EQ(watcher.told, (std::vector<std::string>{"digits", "trace 0 at 0", "trace 1 at 8",
-                                                    "trace 2 at 18", held, held}));
+  const std::vector<std::string> run = {"trace 0 at 0", "trace 1 at 8", "trace 2 at 18", held};
+  std::vector<std::string> told = {"digits"};
+  told.insert(told.end(), run.begin(), run.end());
+  told.emplace_back("again");
+  told.insert(told.end(), run.begin(), run.end());
+  EXPECT_EQ(watcher.told, told);
   EXPECT_EQ(frontend.restores, 1);
 }
 
@@ -155,6 +177,58 @@ TEST(RunPath, GoingOnRunsTheSameKeysPastTheStop) {
                                       overflow, overflow, overflow}));
   EXPECT_EQ(end.reason, EndReason::Overflow);
   EXPECT_EQ(end.keys.size(), 103u) << "the faces and the profile, and no stop key";
+}
+
+// Whatever the held picture was asked, R or G, the last run's keys, typed again, give its traces
+// and its screen again: what a key log replayed must give.
+TEST(RunPath, TheLastRunsKeysGiveItAgain) {
+  const struct {
+    const char* what;
+    std::vector<HoldChoice> choices;
+    std::size_t key_after_hold;  // 0 for none
+    EndReason last_end;
+  } cases[] = {
+      {"R", {HoldChoice::Again}, 0, EndReason::Stopped},
+      {"G to the end", {HoldChoice::GoOn}, 0, EndReason::Overflow},
+      {"G to a key", {HoldChoice::GoOn}, 1, EndReason::Stopped},
+      {"G to a key, then R", {HoldChoice::GoOn, HoldChoice::Again}, 1, EndReason::Stopped},
+      {"R, then G to a key", {HoldChoice::Again, HoldChoice::GoOn}, 2, EndReason::Stopped},
+  };
+  for (const auto& c : cases) {
+    FaultyFrontend frontend;
+    frontend.choices = c.choices;
+    frontend.key_after_hold = c.key_after_hold;
+    frontend.key_at_take = 2000;  // well past the sweep's and the first batches' looks
+    RunSetup setup;
+    setup.watched = true;
+    setup.keep_screen = true;
+    Options options = keyed("f9i" + std::string(100, '0'), 2);
+    options.pace = PACE_MAX;
+    Watcher watcher;
+    const RunEnd end = run_on_frontend(frontend, options, setup, watcher);
+    ASSERT_EQ(frontend.held.size(), c.choices.size() + 1) << c.what;
+    EXPECT_EQ(end.reason, c.last_end) << c.what;
+    ASSERT_FALSE(watcher.record.traces.empty()) << c.what;
+    const int last_batch = watcher.record.traces.back().batch;
+    if (c.choices.back() == HoldChoice::GoOn) {
+      EXPECT_GT(last_batch, 2) << c.what << ": on past the stop after batch 2";
+    }
+    EXPECT_EQ(last_batch == 32, c.last_end == EndReason::Overflow) << c.what;
+
+    Options replay;
+    const KeyScript keys = parse_key_file(key_script_text(end.keys));
+    ASSERT_EQ(keys.error, "") << c.what;
+    replay.keys = keys.keys;
+    FaultyFrontend plain;
+    Watcher replayed;
+    RunSetup kept;
+    kept.keep_screen = true;
+    const RunEnd again = run_on_frontend(plain, replay, kept, replayed);
+    EXPECT_EQ(again.reason, c.last_end) << c.what;
+    EXPECT_EQ(replayed.rows, watcher.rows) << c.what;
+    ASSERT_TRUE(end.screen && again.screen) << c.what;
+    EXPECT_EQ(render_screen(*again.screen).rgb, render_screen(*end.screen).rgb) << c.what;
+  }
 }
 
 TEST(RunPath, AnythingUnexpectedEndsWithOneLineAndTheDisplayPutBack) {

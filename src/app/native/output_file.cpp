@@ -287,6 +287,7 @@ OutputPlace::OutputPlace(OutputTarget target, std::string_view what)
                          ? info.st_size
                          : ::lseek(fd_, 0, SEEK_CUR);
     whole_ = at < 0 ? 0 : at;
+    start_ = whole_;
   }
 }
 
@@ -417,6 +418,15 @@ void OutputPlace::close() {
   if (closed != 0 && errno != EINTR) fail(errno);
 }
 
+void OutputPlace::take_back() {
+  if (!regular_in_place()) return;
+  if (::ftruncate(fd_, static_cast<off_t>(start_)) != 0 ||
+      ::lseek(fd_, static_cast<off_t>(start_), SEEK_SET) < 0) {
+    fail(errno);
+  }
+  whole_ = start_;
+}
+
 PendingFile::PendingFile(const std::string& path, std::string_view what)
     : PendingFile(find_output_target(path), what) {}
 
@@ -440,6 +450,12 @@ void RowFile::write_row(std::string_view row) {
     return;
   }
   place_.replace(header_ + std::string(row));
+  started_ = true;
+}
+
+void RowFile::restart() {
+  place_.take_back();
+  place_.replace(header_);
   started_ = true;
 }
 

@@ -66,6 +66,11 @@ class OutputPlace {
   void append(std::string_view content);
   // Closes the file, reporting what the close says. Throws OutputError.
   void close();
+  // Takes back what this place has written, where that can be, so that the next `replace` starts
+  // the content afresh: a regular file written in place is cut back to where it stood when the
+  // place was opened (a file to be replaced needs nothing: the next `replace` renames a new one
+  // over it); a pipe or a terminal keeps what it has taken. Throws OutputError.
+  void take_back();
 
  private:
   // Throws the one line for `error`, `after` at its end.
@@ -77,6 +82,7 @@ class OutputPlace {
   std::string what_;
   int fd_ = -1;
   std::int64_t whole_ = 0;  // where a regular file in place ends after its last whole piece
+  std::int64_t start_ = 0;  // and where it stood when the place was opened
   // The replaced file's mode with its set-id bits, given back after each later write: the
   // kernel takes them off at every write of one who is not root.
   mode_t set_id_mode_ = 0;
@@ -105,6 +111,9 @@ class RowFile {
 
   // Throws OutputError, the file cut back to its last whole row.
   void write_row(std::string_view row);
+  // Starts the file again, as a new run's, with its header alone: replaced as the first row
+  // replaces it, or, in place, cut back to where it began. Throws OutputError.
+  void restart();
 
  private:
   OutputPlace place_;

@@ -98,6 +98,11 @@ void RunOutputs::traced(int batch, long steps, const RunState& state) {
   record_trace(record_, batch, steps, state);
 }
 
+void RunOutputs::starts_again() {
+  record_ = RunRecord{};
+  if (profile_log_) profile_log_->restart();
+}
+
 bool RunOutputs::write(const RunEnd& end) {
   bool written = true;
   for (std::size_t i = 0; i < COUNT; ++i) {

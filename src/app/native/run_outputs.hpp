@@ -38,6 +38,8 @@ class RunOutputs final : public RunWatcher {
   // A row of the profile log, written at once, and a trace of the record the charts and the
   // comparison are made of.
   void traced(int batch, long steps, const RunState& state) override;
+  // The record and the profile log start again, so that every file is of the last run.
+  void starts_again() override;
 
   // Writes every file that waits for the end of the run, each one that cannot be written said in
   // one line on standard error, the others written all the same. False when any could not be.

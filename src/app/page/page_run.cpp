@@ -21,7 +21,7 @@
 namespace tervanok {
 namespace {
 
-// The record of the first run, which tervanok_page_profile_log writes out as the same CSV that
+// The record of the last run, which tervanok_page_profile_log writes out as the same CSV that
 // --profile-log writes when the page saves the log: a row's text is most of a batch's own work on
 // the page, and most runs are never saved. The page is told where the record lies, and then of
 // each trace as it is kept.
@@ -89,6 +89,12 @@ class PageWatcher final : public RunWatcher {
   void traced(int batch, long steps, const RunState& state) override {
     record_trace(record_, batch, steps, state);
     page_traced();
+  }
+  // The log the page saves is the last run's, as its keys are: told of the record again, the page
+  // counts its rows afresh.
+  void starts_again() override {
+    record_ = RunRecord{};
+    page_record(&record_);
   }
   std::vector<Key> sweep_digits() override {
     std::vector<Key> digits;

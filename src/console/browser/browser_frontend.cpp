@@ -35,8 +35,8 @@ EM_JS(void, page_bell, (), { Module["page"].bell(); });
 EM_JS(void, page_status, (const char* line, int held),
       { Module["page"].status(UTF8ToString(line), held != 0); });
 
-// R at the held picture: the same keys run again.
-EM_JS(void, page_runs_again, (), { Module["page"].runsAgain(); });
+// R or G at the held picture: the same keys run again, or all but the stop key.
+EM_JS(void, page_runs_again, (int go_on), { Module["page"].runsAgain(go_on != 0); });
 
 // The pace the page's speed control and pause button ask for since the last call: steps a
 // second, 0 for as fast as they go, -1 for held, -2 for no change.
@@ -157,7 +157,7 @@ HoldChoice BrowserFrontend::hold(std::string_view line) {
   if (choice == HoldChoice::Leave) return choice;
   // The next run's screen is a new one, whatever its revision: it is shown whole.
   shown_revision_ = ~std::uint64_t{0};
-  page_runs_again();
+  page_runs_again(choice == HoldChoice::GoOn ? 1 : 0);
   return choice;
 }
 

@@ -235,7 +235,7 @@ TEST(TerminalSession, APacedRunHeldAfterItsStopAndRunAgainTheSame) {
   const int rows_logged = session.profile_rows();
 
   // R: the same keys again, the stop key at its own poll: the same picture, every cell and
-  // colour, and the same end line. The log stays the first run's.
+  // colour, and the same end line. The log, started again, is as long again.
   session.type("r");
   ASSERT_TRUE(wait_for([&] { return session.screen()[25] != end_line; })) << session.shown();
   ASSERT_TRUE(wait_for([&] { return session.screen()[25] == end_line; }, 60s)) << session.shown();
@@ -248,6 +248,59 @@ TEST(TerminalSession, APacedRunHeldAfterItsStopAndRunAgainTheSame) {
   ASSERT_TRUE(wait_for([&] { return session.ended(); })) << session.shown();
   EXPECT_EQ(session.status(), "0");
   session.expect_terminal_put_back();
+}
+
+// G goes on past the stop, R runs that run again; whatever the held picture was asked, the files
+// are the last run's, and its key log, typed again, gives its profile log and its screenshot
+// byte for byte.
+TEST(TerminalSession, TheLastRunsKeyLogGivesItsFilesAgain) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  const fs::path folder =
+      fs::temp_directory_path() / ("tervanok-last-run-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const auto named = [&](const char* name) { return quoted((folder / name).string()); };
+  SessionSetup setup;
+  setup.as_a_user = true;
+  setup.rows = 26;
+  setup.arguments =
+      "--pace=2000 --faces=F9,I --profile=ramp --stop-after=2 --profile-log=" + named("held.csv") +
+      " --key-log=" + named("held.keys") + " --screenshot=" + named("held.png");
+  const Session session(setup);
+  const std::string first_end = "Stopped after batch 2 (18 steps)";
+  ASSERT_TRUE(wait_for([&] { return session.showing(first_end); })) << session.shown();
+  std::this_thread::sleep_for(1s);  // past the moment in which keys are let go by
+
+  // G: on past batch 2 until a key stops it.
+  session.type("g");
+  ASSERT_TRUE(wait_for([&] { return !session.showing(first_end); })) << session.shown();
+  std::this_thread::sleep_for(1500ms);
+  session.type("x");
+  ASSERT_TRUE(wait_for([&] { return session.showing("Stopped after batch"); })) << session.shown();
+  const std::string end_line = session.screen()[25];
+  EXPECT_EQ(end_line.find(first_end), std::string::npos) << end_line;
+  std::this_thread::sleep_for(1s);
+
+  // R: that run again, to its own stop.
+  session.type("r");
+  ASSERT_TRUE(wait_for([&] { return session.screen()[25] != end_line; })) << session.shown();
+  ASSERT_TRUE(wait_for([&] { return session.screen()[25] == end_line; }, 60s)) << session.shown();
+  std::this_thread::sleep_for(1s);
+  session.type("q");
+  ASSERT_TRUE(wait_for([&] { return session.ended(); })) << session.shown();
+  EXPECT_EQ(session.status(), "0");
+
+  const std::string replay = quoted(TERVANOK_BINARY) + " --ui=none --keys=@" + named("held.keys") +
+                             " --profile-log=" + named("again.csv") +
+                             " --screenshot=" + named("again.png") + "; echo $?";
+  EXPECT_EQ(output_of(replay), "0\n");
+  const std::string log = read_file(folder / "held.csv");
+  EXPECT_GT(std::count(log.begin(), log.end(), '\n'), 4) << "past the stop after batch 2";
+  EXPECT_EQ(read_file(folder / "again.csv"), log);
+  const std::string picture = read_file(folder / "held.png");
+  EXPECT_FALSE(picture.empty());
+  EXPECT_EQ(read_file(folder / "again.png"), picture);
+  fs::remove_all(folder);
 }
 
 // The held picture after the Overflow report: a signal from outside still ends the process as it

@@ -275,7 +275,7 @@ const page = {
     typeProfile.disabled = true;
     profileNote.textContent = "The address gives it: it is typed when the sweep starts.";
   },
-  runsAgain() {
+  runsAgain(goesOn) {
     // The run again starts at the program's own pace; it keeps the one the controls show.
     askPace();
     document.body.dataset.runsAgain = String(Number(document.body.dataset.runsAgain ?? 0) + 1);
@@ -283,7 +283,7 @@ const page = {
     document.body.dataset.state = "running";
     delete document.body.dataset.reason;
     again.hidden = true;
-    say("The same keys again.");
+    say(goesOn ? "The same set-up again, without the stop key." : "The same keys again.");
   },
   askedPace() {
     const pace = askedPace;
@@ -300,7 +300,7 @@ const page = {
     document.body.dataset.state = "ended";
     document.body.dataset.reason = reason;
     document.body.dataset.status = String(status);
-    say("The program has ended: R runs the same keys again.");
+    say("The program has ended: R runs the same keys again, G goes on past the stop.");
     again.hidden = false;
     againKey.hidden = false;
   },

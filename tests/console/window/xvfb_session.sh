@@ -56,6 +56,12 @@ for _ in $(seq 100); do
   sleep 0.2
 done
 [[ $shown == yes ]] || fail "the window never showed the end of the run (see $out/window.png)"
+# The scales stand beside and below the picture, and the faces above it, as the run's screenshot
+# below stays the program's own.
+for part in 90x582+0+36 90x582+870+36 960x24+0+626 960x28+0+4; do
+  [[ $(convert window.png -crop "$part" +repage -format '%[fx:maxima.r]' info:) != 0 ]] ||
+    fail "nothing around the picture at $part (see $out/window.png)"
+done
 
 # The report's key ends the run: status 0, the same screen saved, nothing said. Keys typed in the
 # report's first second are thrown away, so that one held from the plot cannot dismiss it.

@@ -376,9 +376,9 @@ test("on a phone held across, the screen fits and the keypad is beside it", asyn
   // The held picture's R is on the keypad too: the same keys run again, to the same picture;
   // tapped once the moment that lets a held key go by is over, as a key is.
   await page.waitForTimeout(700);
-  await page.tap("#keypad .again-key");
+  await page.tap(`#keypad .again-key[data-key="82"]`);
   await page.waitForFunction(() => document.body.dataset.state === "running");
-  assert.ok(await page.isHidden("#keypad .again-key"));
+  assert.ok(await page.isHidden(`#keypad .again-key[data-key="82"]`));
   await untilState(page, "ended");
   assert.deepEqual(await canvasPicture(page), native.picture, "the screen of the run again");
   await page.context().close();
@@ -568,9 +568,10 @@ test("each layout shows the screen, every key of the keypad and the status line 
     await screenFits(page, name);
     assert.ok(inView(await page.locator("#run-status").boundingBox(), width, height), `${name}: the status line`);
     assert.match(await runStatus(page), /^Stopped after batch 3 /);
+    // I, F, Stop, the ten digits, and the held picture's R and G.
     const buttons = page.locator("#keypad button");
-    assert.equal(await buttons.count(), 14);
-    for (let i = 0; i < 14; ++i) {
+    assert.equal(await buttons.count(), 15);
+    for (let i = 0; i < 15; ++i) {
       const button = buttons.nth(i);
       assert.ok(inView(await button.boundingBox(), width, height), `${name}: the key ${await button.textContent()}`);
     }

@@ -24,8 +24,12 @@ const saveLog = document.getElementById("save-log");
 const again = document.getElementById("again");
 const saveKeys = document.getElementById("save-keys");
 const keypad = document.getElementById("keypad");
-// The held picture's R, for a screen without a keyboard: shown only while the picture is held.
-const againKey = keypad.querySelector(".again-key");
+// The held picture's R and G, for a screen without a keyboard: shown only while the picture is
+// held.
+const heldKeys = [...keypad.querySelectorAll(".again-key")];
+const showHeldKeys = (on) => heldKeys.forEach((key) => {
+  key.hidden = !on;
+});
 const showKeypad = document.getElementById("show-keypad");
 const typeProfile = document.getElementById("type-profile");
 const profileNote = document.getElementById("profile-note");
@@ -279,7 +283,7 @@ const page = {
     // The run again starts at the program's own pace; it keeps the one the controls show.
     askPace();
     document.body.dataset.runsAgain = String(Number(document.body.dataset.runsAgain ?? 0) + 1);
-    againKey.hidden = true;
+    showHeldKeys(false);
     document.body.dataset.state = "running";
     delete document.body.dataset.reason;
     again.hidden = true;
@@ -302,13 +306,13 @@ const page = {
     document.body.dataset.status = String(status);
     say("The program has ended: R runs the same keys again, G goes on past the stop.");
     again.hidden = false;
-    againKey.hidden = false;
+    showHeldKeys(true);
   },
   // The person has left the held picture: no key goes anywhere any more.
   left() {
     drawChart();
     running = false;
-    againKey.hidden = true;
+    showHeldKeys(false);
     say("The program has ended.");
     again.focus();
   },

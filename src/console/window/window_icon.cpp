@@ -65,8 +65,9 @@ void paint(std::uint32_t& pixel, std::uint32_t colour, double alpha) {
 }  // namespace
 
 std::vector<std::uint32_t> draw_icon(int size) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size, 0);
-  if (size <= 0) return pixels;
+  if (size <= 0) return {};
+  const auto side = static_cast<std::size_t>(size);
+  std::vector<std::uint32_t> pixels(side * side, 0);
   const double unit = size / 16.0;  // the shapes are laid out on a 16 x 16 grid
   // A line a whole number of pixels wide, one pixel at 16, and its middle on a pixel's middle
   // where it is odd.
@@ -106,7 +107,8 @@ std::vector<std::uint32_t> draw_icon(int size) {
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const Point p{x + 0.5, y + 0.5};
-      std::uint32_t& pixel = pixels[static_cast<std::size_t>(y) * size + x];
+      std::uint32_t& pixel =
+          pixels[static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x)];
       paint(pixel, BLUE, coverage(to_rounded_square(p, 0.5 * unit, 15.5 * unit, 2 * unit)));
       for (std::size_t t = 0; t < lines.size(); ++t) {
         double nearest = 1e9;

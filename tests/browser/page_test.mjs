@@ -459,8 +459,9 @@ test("a held picture runs again with R, and the link to the run replays it", asy
   await page.waitForTimeout(700);
   await page.keyboard.press("Escape");
   await page.waitForFunction(() => document.getElementById("status").textContent === "The program has ended.");
-  // Its rows are written out when the log is saved: still the first run's, once the program is over.
-  assert.ok((await saved(page, "#save-log")).equals(log), "the first run's profile log, after the end");
+  // Its rows are written out when the log is saved: the last run's, which the same keys made the
+  // same as the first's, once the program is over.
+  assert.ok((await saved(page, "#save-log")).equals(log), "the last run's profile log, after the end");
   await page.close();
 
   // The link: the same keys at the same places, the stop key at its own poll.

@@ -208,7 +208,8 @@ Parsed parse_plain(std::string_view s) {
 
 class SequenceParser {
  public:
-  explicit SequenceParser(TerminalReplies& replies) : replies_(replies) {}
+  SequenceParser(TerminalReplies& replies, std::vector<MouseClick>& clicks)
+      : replies_(replies), clicks_(clicks) {}
 
   Parsed parse(std::string_view s) {
     if (static_cast<unsigned char>(s[0]) != ESC) return parse_plain(s);
@@ -272,6 +273,15 @@ class SequenceParser {
                                      ? named_key(pc_function_key(f - 'A' + 1), mods)
                                      : UNKNOWN);
     }
+    if (s[start] == 'M' && !alt) {
+      // The older mouse report: its button, column and row as bytes from 32, 33 and 33.
+      if (s.size() < start + 4) return incomplete();
+      const auto byte = [&s, start](std::size_t k) {
+        return static_cast<int>(static_cast<unsigned char>(s[start + k]));
+      };
+      note_mouse(byte(1) - 32, byte(2) - 33, byte(3) - 33, (byte(1) & 3) != 3);
+      return complete(start + 4, Key());
+    }
     // Never read past the longest sequence, so that how the bytes came makes no difference.
     const std::size_t end = std::min(s.size(), LONGEST_SEQUENCE);
     std::size_t at = start;
@@ -311,6 +321,10 @@ class SequenceParser {
         }
       }
       if (parameters[0] == '?' && f == 'y' && intermediates == "$") note_mode(parameters.substr(1));
+      if (parameters[0] == '<' && (f == 'M' || f == 'm')) {
+        const std::vector<int> n = numbers(parameters.substr(1));
+        if (n.size() == 3) note_mouse(n[0], n[1] - 1, n[2] - 1, f == 'M');
+      }
       return Key();
     }
     if (f == 'n') {
@@ -345,7 +359,16 @@ class SequenceParser {
     return complete(length, final_byte_key(f, false, mods, -1));
   }
 
+  // A mouse report's button: the left one pressed, whatever the modifiers, and neither a motion
+  // nor the wheel, is a click.
+  void note_mouse(int button, int column, int row, bool press) {
+    constexpr int MODIFIERS = 4 | 8 | 16;
+    if (press && (button & ~MODIFIERS) == 0 && row >= 0 && column >= 0)
+      clicks_.push_back({row, column});
+  }
+
   TerminalReplies& replies_;
+  std::vector<MouseClick>& clicks_;
 };
 
 }  // namespace
@@ -368,7 +391,7 @@ std::optional<KeyDecoder::Millis> KeyDecoder::deadline() const {
 }
 
 void KeyDecoder::decode(std::vector<Key>& keys, bool timed_out) {
-  SequenceParser parser(replies_);
+  SequenceParser parser(replies_, clicks_);
   std::size_t used = 0;
   const std::string_view all = pending_;
   while (used < all.size()) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/keyboard.hpp"
@@ -23,11 +24,20 @@ struct TerminalReplies {
   std::optional<bool> cursor_visible;
 };
 
+// A press of the left mouse button, where the terminal reports the mouse: its cell, from 0.
+struct MouseClick {
+  int row = 0;
+  int column = 0;
+  friend bool operator==(const MouseClick&, const MouseClick&) = default;
+};
+
 // Bytes go in as they arrive and keys come out in order, through the keys table of the design:
 // a sequence split across reads is put together again, an Esc with nothing after it for ESC_WAIT
 // is the Esc key, and a sequence that no table names is one extended key with scan code 0.
 // Replies to the start-up questions are noted, never given out as keys; so is any application
-// program command (Esc _ G ... Esc \), which is how the kitty graphics protocol answers.
+// program command (Esc _ G ... Esc \), which is how the kitty graphics protocol answers. Mouse
+// reports (SGR's Esc [ < b ; x ; y M and m, and the older Esc [ M and three bytes) are never keys:
+// a press of the left button is kept as a click, the rest dropped.
 class KeyDecoder {
  public:
   using Millis = std::chrono::milliseconds;
@@ -40,6 +50,8 @@ class KeyDecoder {
   // When idle() could next turn waiting bytes into keys; none when no byte waits.
   std::optional<Millis> deadline() const;
   const TerminalReplies& replies() const { return replies_; }
+  // The clicks reported since the last call, in order.
+  std::vector<MouseClick> take_clicks() { return std::exchange(clicks_, {}); }
 
  private:
   void decode(std::vector<Key>& keys, bool timed_out);
@@ -47,6 +59,7 @@ class KeyDecoder {
   std::string pending_;
   Millis last_arrival_{0};
   TerminalReplies replies_;
+  std::vector<MouseClick> clicks_;
 };
 
 }  // namespace tervanok

@@ -16,9 +16,11 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/held_picture.hpp"
+#include "console/pace_controls.hpp"
 #include "console/terminal/key_decoder.hpp"
 #include "console/terminal/kitty_image.hpp"
 #include "console/terminal/sixel_image.hpp"
@@ -114,8 +116,11 @@ class TerminalFrontend final : public Frontend {
     hand_over(early_keys_, keys);
     read_input(arrived_, Clock::now());
     hand_over(arrived_, keys);
+    serve_clicks();
     return ending();
   }
+
+  int asked_pace() override { return std::exchange(asked_pace_, PACE_UNCHANGED); }
 
   InputReport wait_for_input(KeyQueue& keys, Clock::time_point deadline) override {
     for (;;) {
@@ -127,6 +132,7 @@ class TerminalFrontend final : public Frontend {
       }
       const Clock::time_point now = Clock::now();
       read_input(arrived_, now);
+      serve_clicks();
       if (ending().ends_run()) return ending();
       if (!arrived_.empty()) {
         hand_over(arrived_, keys);
@@ -159,8 +165,13 @@ class TerminalFrontend final : public Frontend {
     const HoldChoice choice = wait_for_hold_choice(*this);
     held_ = false;
     status_.clear();
-    // The next run's screen is a new one, whatever its revision: it is shown whole.
-    if (choice != HoldChoice::Leave) screen_.reset();
+    // The next run's screen is a new one, whatever its revision: it is shown whole. It starts at
+    // the pace last chosen, not held.
+    if (choice != HoldChoice::Leave) {
+      screen_.reset();
+      pace_choice_.paused = false;
+      asked_pace_ = pace_choice_.pace ? pace_of(*pace_choice_.pace) : PACE_UNCHANGED;
+    }
     return choice;
   }
 
@@ -240,6 +251,29 @@ class TerminalFrontend final : public Frontend {
 
   void lost() { lost_ = true; }
 
+  // The clicks on the controls of the pace: each asks the console for its pace, pause holds the
+  // batches and lets them go again. Clicks elsewhere, and on a held picture, do nothing.
+  void serve_clicks() {
+    for (const MouseClick& click : decoder_.take_clicks()) {
+      if (held_) continue;
+      for (const ControlPlace& place : controls_) {
+        if (click.row != place.row || click.column < place.column ||
+            click.column >= place.column + place.length) {
+          continue;
+        }
+        if (place.control == PaceControl::Pause) {
+          pace_choice_.paused = !pace_choice_.paused;
+          asked_pace_ = pace_choice_.paused ? PACE_HELD : PACE_RESUMED;
+        } else {
+          pace_choice_ = PaceChoice{place.control, false};
+          asked_pace_ = pace_of(place.control);
+        }
+        draw(false);
+        break;
+      }
+    }
+  }
+
   // Everything that has arrived, decoded; waiting bytes that have timed out become keys too.
   void read_input(std::vector<Key>& keys, Clock::time_point now) {
     // In the background the terminal is the shell's: its keys are not ours to read.
@@ -305,8 +339,12 @@ class TerminalFrontend final : public Frontend {
     // A dumb terminal's transcript never starts again: it has no screen to redraw.
     const bool full = !drawn_ || layout != layout_ || (everything && traits_.addressable);
     TermFrame frame = compose(*screen_, layout, size_, traits_, ranking_);
-    if (screen_->mode() == ScreenMode::Graphics) put_around(frame, layout, around_, traits_);
-    put_status_line(frame, layout, status_, held_, traits_);
+    const bool graphics = screen_->mode() == ScreenMode::Graphics;
+    if (graphics) put_around(frame, layout, around_, traits_);
+    controls_.clear();
+    if (graphics && !held_)
+      controls_ = put_pace_controls(frame, layout, status_, pace_choice_, traits_);
+    put_status_line(frame, layout, status_, held_, traits_, controls_width(controls_, frame));
     std::string bytes = encode_cells(full ? nullptr : &frame_, frame, traits_);
     const bool image = layout.kind == LayoutKind::Sixel || layout.kind == LayoutKind::Kitty;
     if (kitty_shown_ && layout.kind != LayoutKind::Kitty) {
@@ -405,6 +443,9 @@ class TerminalFrontend final : public Frontend {
   std::vector<Key> early_keys_;           // typed while the terminal was being asked about itself
   std::string status_;                    // the line beside the picture
   AroundPicture around_;                  // the scales and the faces around the plot
+  PaceChoice pace_choice_;                // what the controls of the pace last chose
+  std::vector<ControlPlace> controls_;    // where they stand, as last drawn
+  int asked_pace_ = PACE_UNCHANGED;       // a pace chosen, not yet handed to the console
   bool held_ = false;                     // the program has ended and its picture is held
   std::unique_ptr<Screen> screen_;        // the screen last shown, for redrawing after a resize
   std::unique_ptr<Screen> image_screen_;  // the screen last sent as an image

@@ -61,6 +61,9 @@ std::array<ModePair, MODE_COUNT> mode_pairs(const FoundModes& found) {
       {"\x1b[?7l", found.autowrap.value_or(true) ? "\x1b[?7h" : ""},
       // The terminal keeps its own setting aside and gives it back.
       {"\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"},
+      // Clicks reported, as SGR's numbers, for the pace's controls; off again at every end, so
+      // that the shell's terminal never gets a click as bytes.
+      {"\x1b[?1000h\x1b[?1006h", "\x1b[?1006l\x1b[?1000l"},
   }};
 }
 

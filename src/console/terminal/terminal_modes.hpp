@@ -26,12 +26,12 @@ struct FoundModes {
   std::optional<bool> cursor_visible;
 };
 
-inline constexpr std::size_t MODE_COUNT = 4;
+inline constexpr std::size_t MODE_COUNT = 5;
 
 // The modes of a run in the order they are set: the alternate screen, the cursor hidden, no wrap
-// at the right edge, and Alt+key sent as Esc and the key. The put-back resets them in the opposite
-// order. Where the terminal did not say, autowrap and the cursor count as on, as every terminal
-// starts.
+// at the right edge, Alt+key sent as Esc and the key, and mouse clicks reported. The put-back
+// resets them in the opposite order. Where the terminal did not say, autowrap and the cursor count
+// as on, as every terminal starts.
 std::array<ModePair, MODE_COUNT> mode_pairs(const FoundModes& found);
 
 // Takes the terminal for the run (raw settings and, once known, the modes) and puts it back. Each

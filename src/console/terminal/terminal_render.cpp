@@ -602,20 +602,59 @@ void put_around(TermFrame& frame, const Layout& layout, const AroundPicture& aro
   if (!unit.empty()) put_spaced(row, after, unit, SCALE_INK);
 }
 
+std::vector<ControlPlace> put_pace_controls(TermFrame& frame, const Layout& layout,
+                                            std::string_view line, const PaceChoice& choice,
+                                            const TerminalTraits& traits) {
+  std::vector<ControlPlace> places;
+  if (frame.rows == 0 || !around_shown(layout)) return places;
+  const int row = status_row(frame, layout);
+  if (row < 0) return places;
+  int words = -1;
+  for (const PaceControl control : PACE_CONTROLS)
+    words += 1 + static_cast<int>(pace_control_label(control).size());
+  // The note whole where the status line leaves room for it, else as short as it can say it.
+  const int status = static_cast<int>(terminal_text(line, traits).size());
+  const std::string note = "(" + std::string(PACE_CONTROLS_NOTE) + ")";
+  const std::string short_note = "(no key)";
+  const int room = frame.columns - status - 2;
+  const std::string& said = words + 1 + static_cast<int>(note.size()) <= room ? note : short_note;
+  const int width = words + 1 + static_cast<int>(said.size());
+  if (width + 1 > frame.columns) return places;
+  const std::uint8_t paper = frame.at(row, 0).bg;
+  const bool light_paper = luminance(paper) > 5 * 255;
+  int column = frame.columns - width - 1;
+  const auto put = [&](std::string_view text, std::uint8_t ink) {
+    for (const char c : text) {
+      frame.cells[static_cast<std::size_t>(row * frame.columns + column++)] =
+          TermCell{static_cast<unsigned char>(c), ink, paper};
+    }
+  };
+  for (const PaceControl control : PACE_CONTROLS) {
+    const bool lit = control == PaceControl::Pause ? choice.paused : control == choice.pace;
+    const std::string_view label = pace_control_label(control);
+    places.push_back({control, row, column, static_cast<int>(label.size())});
+    // The pace in force, and pause while it holds, bright; the others dim.
+    put(label, light_paper ? 0 : (lit ? 15 : 8));
+    ++column;
+  }
+  put(said, light_paper ? 0 : 8);
+  return places;
+}
+
 void put_status_line(TermFrame& frame, const Layout& layout, std::string_view line, bool held,
-                     const TerminalTraits& traits) {
+                     const TerminalTraits& traits, int reserved) {
   if (line.empty() || frame.rows == 0) return;
   if (layout.kind == LayoutKind::TooSmall || layout.kind == LayoutKind::Lines) return;
   const int row = status_row(frame, layout);
   if (row < 0) return;
+  const int columns = std::max(0, frame.columns - reserved);
   // The middle dot where the terminal has it, else a plain separator.
   std::u32string text = terminal_text(line, traits);
-  if (static_cast<int>(text.size()) > frame.columns)
-    text.resize(static_cast<std::size_t>(frame.columns));
+  if (static_cast<int>(text.size()) > columns) text.resize(static_cast<std::size_t>(columns));
   const std::uint8_t paper = frame.at(row, 0).bg;
   const bool light_paper = luminance(paper) > 5 * 255;
   const std::uint8_t ink = light_paper ? 0 : (held ? 15 : 7);
-  const int left = (frame.columns - static_cast<int>(text.size())) / 2;
+  const int left = (columns - static_cast<int>(text.size())) / 2;
   for (std::size_t i = 0; i < text.size(); ++i) {
     frame.cells[static_cast<std::size_t>(row * frame.columns + left + static_cast<int>(i))] =
         TermCell{text[i], ink, paper};

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/around_picture.hpp"
+#include "console/pace_controls.hpp"
 #include "console/screen.hpp"
 #include "console/terminal/dot_picture.hpp"
 #include "console/terminal/drawing_choice.hpp"
@@ -81,9 +83,37 @@ TermFrame compose(const Screen& screen, const Layout& layout, const TerminalSize
 
 // A line of ours (UTF-8) in the terminal's row that the picture leaves free: its last row, else
 // its first; nowhere when the picture takes every row or is not shown. Centred, cut to the
-// width; brighter for the line of a held picture.
+// width less the `reserved` columns at its right end; brighter for the line of a held picture.
 void put_status_line(TermFrame& frame, const Layout& layout, std::string_view line, bool held,
-                     const TerminalTraits& traits);
+                     const TerminalTraits& traits, int reserved = 0);
+
+// The pace the person has chosen with the controls: the pace in force, and whether the batches
+// are held.
+struct PaceChoice {
+  std::optional<PaceControl> pace;  // none chosen yet: the run's own pace
+  bool paused = false;
+};
+
+// Where a control of the pace stands: its row, its first column and its length.
+struct ControlPlace {
+  PaceControl control = PaceControl::Pause;
+  int row = 0;
+  int column = 0;
+  int length = 0;
+};
+
+// The controls of the pace at the right end of the status line's row, beside the picture in the
+// graphics mode: their words, the chosen ones bright, and the note that they take no key, whole
+// where the status line `line` leaves room for it. Where they stand, to be clicked; none where
+// the row has no room. The status line is then put with their width and a blank reserved.
+std::vector<ControlPlace> put_pace_controls(TermFrame& frame, const Layout& layout,
+                                            std::string_view line, const PaceChoice& choice,
+                                            const TerminalTraits& traits);
+
+// The width that put_pace_controls took: from the first control's column to the row's end.
+inline int controls_width(const std::vector<ControlPlace>& places, const TermFrame& frame) {
+  return places.empty() ? 0 : frame.columns - places.front().column + 1;
+}
 
 // The scales and the faces' labels in the cells that the picture leaves free around it, never in
 // the picture's own cells nor in the status line's row: beside the left wall its face, and the

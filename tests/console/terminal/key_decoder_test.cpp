@@ -199,6 +199,37 @@ TEST(KeyDecoder, NotesWhatTheTerminalSaysOfItself) {
   }
 }
 
+// The mouse gives the program no key: a press of the left button is a click at its cell, and
+// every other report (a release, another button, the wheel, a motion) is dropped, in either form,
+// however the bytes come.
+TEST(KeyDecoder, MouseReportsAreClicksNeverKeys) {
+  struct Report {
+    const char* what;
+    std::vector<std::string> reads;
+    std::string typed;  // the keys that come of them
+    std::vector<MouseClick> clicks;
+  };
+  const Report cases[] = {
+      {"SGR press and release", {"a\x1b[<0;12;24Mb\x1b[<0;12;24mc"}, "abc", {{23, 11}}},
+      {"SGR with Shift, the right button, the wheel, a drag",
+       {"\x1b[<4;1;1M\x1b[<2;5;5M\x1b[<64;5;5M\x1b[<32;6;5M"},
+       "",
+       {{0, 0}}},
+      {"SGR split across reads", {"\x1b[<0;7", "9;3M"}, "", {{2, 78}}},
+      {"the older form: press, then release", {"\x1b[M !#\x1b[M#!#x"}, "x", {{2, 0}}},
+  };
+  for (const Report& c : cases) {
+    KeyDecoder decoder;
+    std::vector<Key> keys;
+    for (const std::string& bytes : c.reads) decoder.feed(bytes, milliseconds(0), keys);
+    std::string typed;
+    for (const Key key : keys) typed += static_cast<char>(key.code());
+    EXPECT_EQ(typed, c.typed) << c.what;
+    EXPECT_EQ(decoder.take_clicks(), c.clicks) << c.what;
+    EXPECT_TRUE(decoder.take_clicks().empty()) << c.what;
+  }
+}
+
 TEST(KeyDecoder, SaysWhenAWaitingEscBecomesAKey) {
   KeyDecoder decoder;
   std::vector<Key> keys;

@@ -111,16 +111,24 @@ TEST(TerminalModes, PutBackWhatTheTerminalSaidItHad) {
   const Case cases[] = {
       {"nothing said: autowrap and the cursor were on",
        {},
-       "\x18\x1b[0m\x1b[?1036r\x1b[?7h\x1b[?25h\x1b[?1049l"},
-      {"both said on", {true, true}, "\x18\x1b[0m\x1b[?1036r\x1b[?7h\x1b[?25h\x1b[?1049l"},
-      {"no autowrap, no cursor", {false, false}, "\x18\x1b[0m\x1b[?1036r\x1b[?1049l"},
-      {"the cursor hidden", {true, false}, "\x18\x1b[0m\x1b[?1036r\x1b[?7h\x1b[?1049l"},
+       "\x18\x1b[0m\x1b[?1006l\x1b[?1000l\x1b[?1036r\x1b[?7h\x1b[?25h\x1b[?1049l"},
+      {"both said on",
+       {true, true},
+       "\x18\x1b[0m\x1b[?1006l\x1b[?1000l\x1b[?1036r\x1b[?7h\x1b[?25h\x1b[?1049l"},
+      {"no autowrap, no cursor",
+       {false, false},
+       "\x18\x1b[0m\x1b[?1006l\x1b[?1000l\x1b[?1036r\x1b[?1049l"},
+      {"the cursor hidden",
+       {true, false},
+       "\x18\x1b[0m\x1b[?1006l\x1b[?1000l\x1b[?1036r\x1b[?7h\x1b[?1049l"},
   };
   const termios settings{};
   for (const Case& c : cases) {
     TerminalModes modes(-1, -1, settings, settings, true, switching_signals());
     modes.know(c.found);
-    EXPECT_EQ(modes.entering(), "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1036s\x1b[?1036h") << c.what;
+    EXPECT_EQ(modes.entering(),
+              "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1036s\x1b[?1036h\x1b[?1000h\x1b[?1006h")
+        << c.what;
     EXPECT_EQ(modes.leaving(), c.leaving) << c.what;
   }
   // A terminal without escapes only has its settings switched.

@@ -303,6 +303,49 @@ TEST(TerminalSession, TheLastRunsKeyLogGivesItsFilesAgain) {
   fs::remove_all(folder);
 }
 
+// The pace's controls on the status row, worked by clicks that the terminal reports (sent here as
+// its bytes): pause holds the batches and gives the program no key, so the run goes on where it
+// was; max then runs it to its end. The mouse is off again once it has ended.
+TEST(TerminalSession, TheMouseHoldsAndSpeedsTheBatchesWithoutAKey) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  SessionSetup setup;
+  setup.as_a_user = true;
+  setup.rows = 24;
+  setup.profile_log = true;
+  setup.arguments = "--faces=F9,I --profile=0x100";
+  const Session session(setup);
+  ASSERT_TRUE(wait_for([&] { return session.profile_rows() >= 3; })) << session.shown();
+  ASSERT_TRUE(session.value("#{mouse_sgr_flag}") == "1");
+  const std::string row = session.screen()[23];
+  ASSERT_NE(row.find("pause 1x 10x max (mouse only, no key)"), std::string::npos) << row;
+  const auto click = [&session, &row](const std::string& word) {
+    // The terminal's columns count from 1; a press and its release.
+    const std::string at = std::to_string(row.find(word) + 1) + ";24";
+    session.type("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+  };
+  click("pause");
+  std::this_thread::sleep_for(500ms);
+  const int held_at = session.profile_rows();
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(session.profile_rows(), held_at) << "the batches went on while paused";
+  EXPECT_FALSE(session.showing("Stopped by a key")) << session.shown();
+  click("max");
+  ASSERT_TRUE(wait_for([&] { return session.showing_words(FATAL_PROMPT); }, 30s))
+      << session.shown();
+  EXPECT_EQ(session.profile_rows(), 33);
+  // The report's key, then the held picture's: typed until each takes.
+  ASSERT_TRUE(wait_for(
+      [&] {
+        session.type(session.showing("Ended with Overflow") ? "q" : " ");
+        std::this_thread::sleep_for(300ms);
+        return session.ended();
+      },
+      20s))
+      << session.shown();
+  EXPECT_EQ(session.status(), "0");
+  session.expect_terminal_put_back();
+}
+
 // The held picture after the Overflow report: a signal from outside still ends the process as it
 // says, with the terminal put back.
 TEST(TerminalSession, ASignalAtTheHeldPictureEndsItWithTheTerminalPutBack) {

@@ -284,6 +284,7 @@ class Session {
   void expect_terminal_put_back() const {
     EXPECT_EQ(value("#{alternate_on}"), "0");
     EXPECT_EQ(value("#{cursor_flag}"), "1");
+    EXPECT_EQ(value("#{mouse_standard_flag}#{mouse_sgr_flag}"), "00");
     EXPECT_EQ(modes_after(), modes_before());
   }
 

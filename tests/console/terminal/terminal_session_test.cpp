@@ -251,8 +251,8 @@ TEST(TerminalSession, APacedRunHeldAfterItsStopAndRunAgainTheSame) {
 }
 
 // G goes on past the stop, R runs that run again; whatever the held picture was asked, the files
-// are the last run's, and its key log, typed again, gives its profile log and its screenshot
-// byte for byte.
+// are the last run's, and its key log, typed again, gives its profile log, its screenshot and its
+// comparison log byte for byte.
 TEST(TerminalSession, TheLastRunsKeyLogGivesItsFilesAgain) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   const fs::path folder =
@@ -265,7 +265,8 @@ TEST(TerminalSession, TheLastRunsKeyLogGivesItsFilesAgain) {
   setup.rows = 26;
   setup.arguments =
       "--pace=2000 --faces=F9,I --profile=ramp --stop-after=2 --profile-log=" + named("held.csv") +
-      " --key-log=" + named("held.keys") + " --screenshot=" + named("held.png");
+      " --key-log=" + named("held.keys") + " --screenshot=" + named("held.png") +
+      " --compare=analytic --compare-log=" + named("held-compare.csv");
   const Session session(setup);
   const std::string first_end = "Stopped after batch 2 (18 steps)";
   ASSERT_TRUE(wait_for([&] { return session.showing(first_end); })) << session.shown();
@@ -290,9 +291,10 @@ TEST(TerminalSession, TheLastRunsKeyLogGivesItsFilesAgain) {
   ASSERT_TRUE(wait_for([&] { return session.ended(); })) << session.shown();
   EXPECT_EQ(session.status(), "0");
 
-  const std::string replay = quoted(TERVANOK_BINARY) + " --ui=none --keys=@" + named("held.keys") +
-                             " --profile-log=" + named("again.csv") +
-                             " --screenshot=" + named("again.png") + "; echo $?";
+  const std::string replay =
+      quoted(TERVANOK_BINARY) + " --ui=none --keys=@" + named("held.keys") +
+      " --profile-log=" + named("again.csv") + " --screenshot=" + named("again.png") +
+      " --compare=analytic --compare-log=" + named("again-compare.csv") + "; echo $?";
   EXPECT_EQ(output_of(replay), "0\n");
   const std::string log = read_file(folder / "held.csv");
   EXPECT_GT(std::count(log.begin(), log.end(), '\n'), 4) << "past the stop after batch 2";
@@ -300,6 +302,7 @@ TEST(TerminalSession, TheLastRunsKeyLogGivesItsFilesAgain) {
   const std::string picture = read_file(folder / "held.png");
   EXPECT_FALSE(picture.empty());
   EXPECT_EQ(read_file(folder / "again.png"), picture);
+  EXPECT_EQ(read_file(folder / "again-compare.csv"), read_file(folder / "held-compare.csv"));
   fs::remove_all(folder);
 }
 

@@ -16,4 +16,8 @@ std::string shortest_single(float value);
 inline constexpr std::size_t SHORTEST_SINGLE_MAX = 32;
 char* write_shortest_single(char* out, float value);
 
+// The same text worked out in integers alone, which write_shortest_single takes where the standard
+// library has no to_chars for floats (the page's libc++), and the tests check against to_chars.
+char* write_shortest_single_in_integers(char* out, float value);
+
 }  // namespace tervanok

@@ -54,6 +54,9 @@ TEST(ShortestSingle, WritesTheFewestDigitsThatReadBack) {
       {0x41200000, "10"},
       {0x3dcccccd, "0.1"},
       {0x40200000, "2.5"},  // a tie between 2 and 3 at one digit reads back as neither
+      // 9e+09 lies halfway between this single, of an odd significand, and the one below, so it
+      // reads back as that one; taken for this one, its one digit would make "9e+09" the shorter.
+      {0x50061c47, "9000000512"},
       {0x3f400000, "0.75"},
       {0xc4610000, "-900"},
       {0x7f800000, "inf"},
@@ -63,25 +66,30 @@ TEST(ShortestSingle, WritesTheFewestDigitsThatReadBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(shortest_single(float_from_bits(c.bits)), c.text);
-    EXPECT_EQ(shortest_single_by_search(float_from_bits(c.bits)), c.text);
+    const float value = float_from_bits(c.bits);
+    EXPECT_EQ(shortest_single(value), c.text);
+    char text[SHORTEST_SINGLE_MAX];
+    EXPECT_EQ(std::string(text, write_shortest_single_in_integers(text, value)), c.text);
+    EXPECT_EQ(shortest_single_by_search(value), c.text);
   }
 }
 
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-// The page's standard library has no to_chars for floats, so the program works the text out
-// itself: it must agree everywhere, not only on the cases above, with to_chars and with the slow
-// search. Every sign, exponent and many significands here; every single of all 2^32 in the
-// disabled case below, run by hand when the algorithm changes (it takes a few minutes a thread
-// for to_chars and hours of processor time for the search):
-//   app_tests --gtest_also_run_disabled_tests --gtest_filter='*EverySingle*'
+// The page's standard library has no to_chars for floats, so the page works the text out in
+// integers: that must agree everywhere, not only on the cases above, with to_chars and with the
+// slow search. Every sign, exponent and many significands here; every single of all 2^32 against
+// to_chars in the CTest test labelled exhaustive (-DTERVANOK_EXHAUSTIVE_TESTS=ON, then ctest -L
+// exhaustive), and against the search by hand when the algorithm changes (it takes hours of
+// processor time):
+//   app_tests --gtest_also_run_disabled_tests --gtest_filter='*EverySingleAgreesWithTheSearch'
 TEST(ShortestSingle, AgreesWithToCharsAndTheSearch) {
   for (std::uint64_t bits = 0; bits < 0x100000000ULL; bits += 32749) {
     const float value = float_from_bits(static_cast<std::uint32_t>(bits));
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
     const std::string expected(text, result.ptr);
-    ASSERT_EQ(shortest_single(value), expected) << bits;
+    char own[SHORTEST_SINGLE_MAX];
+    ASSERT_EQ(std::string(own, write_shortest_single_in_integers(own, value)), expected) << bits;
     ASSERT_EQ(shortest_single_by_search(value), expected) << bits;
   }
 }
@@ -120,7 +128,7 @@ TEST(ShortestSingle, DISABLED_EverySingleAgreesWithToChars) {
     char expected[32];
     const auto result = std::to_chars(expected, expected + sizeof expected, value);
     char text[SHORTEST_SINGLE_MAX];
-    char* end = write_shortest_single(text, value);
+    char* end = write_shortest_single_in_integers(text, value);
     if (std::string_view(text, static_cast<std::size_t>(end - text)) ==
         std::string_view(expected, static_cast<std::size_t>(result.ptr - expected))) {
       return "";

@@ -179,7 +179,9 @@ try() {
   if [[ $end == own && $frontend == none ]]; then
     cmp -s run.csv full.csv || fault="the rows are not the whole run's"
   fi
-  [[ -z $fault ]] && fault=$(outputs_fault "$same")
+  # A third signal ends the run at once, by the first: what is written is what it came to.
+  local signals=${end//[^+]/}
+  [[ -z $fault && ${#signals} -lt 2 ]] && fault=$(outputs_fault "$same")
   if [[ $end == lost && -z $fault ]] && ! grep -q 'display went away' err; then
     [[ $status == 1 ]] && fault="no line saying the display went away"
   fi
@@ -189,10 +191,12 @@ try() {
   tried=$((tried + 1))
   if [[ -z $fault ]]; then
     held=$((held + 1))
-    printf '  %-8s %-7s %-9s status %-3s every output whole\n' "$frontend" "$moment" "$end" "$status"
+    local left="every output whole"
+    [[ ${#signals} -ge 2 ]] && left="ended at once"
+    printf '  %-8s %-7s %-13s status %-3s %s\n' "$frontend" "$moment" "$end" "$status" "$left"
   else
     failed+=("$frontend $moment $end: $fault")
-    printf '  %-8s %-7s %-9s FAILED: %s\n' "$frontend" "$moment" "$end" "$fault"
+    printf '  %-8s %-7s %-13s FAILED: %s\n' "$frontend" "$moment" "$end" "$fault"
   fi
 }
 
@@ -221,6 +225,7 @@ try none running HUP 129
 try none running INT 130
 try none running USR1 138
 try none running TERM+HUP 143
+try none running TERM+HUP+USR1 143
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null &&
   "$binary" --ui=window --help >/dev/null 2>&1; then
   table window 1

@@ -18,12 +18,20 @@ namespace {
 constexpr int SIGNAL_LOOK_MS = 100;
 
 #ifdef TERVANOK_HAVE_X11
-// Xlib's own answer to a lost connection writes its line and returns to end the process; ours
-// says nothing here, since the run says it once the display is put back and the files written.
-int quiet_io_error(Display* /*display*/) { return 0; }
+// The watch that Xlib's handler of a lost connection tells, which takes no data of its own: the
+// one global here.
+WindowEnds* g_watching = nullptr;
 
-// Called in place of Xlib's exit(): the loss is noted, and the run goes on to its end.
-void note_lost(Display* /*display*/, void* ends) { *static_cast<bool*>(ends) = true; }
+// Xlib's own answer to a lost connection writes its line and returns to end the process; ours
+// says nothing (the run says it once the display is put back and the files written) and tells
+// the watch, which leaves a close in progress at once. SDL keeps a second connection of its own,
+// which has no handler in place of the exit but meets this one too.
+int quiet_io_error(Display* /*display*/) {
+  if (g_watching != nullptr) WindowEnds::lost(g_watching);
+  return 0;
+}
+
+void note_lost(Display* /*display*/, void* ends) { WindowEnds::lost(ends); }
 #endif
 
 }  // namespace
@@ -38,8 +46,9 @@ void WindowEnds::watch(SDL_Window* window) {
   }
   Display* display = info.info.x11.display;
   saved_handler_ = reinterpret_cast<int (*)(void*)>(XSetIOErrorHandler(quiet_io_error));
-  XSetIOErrorExitHandler(display, note_lost, &lost_);
-  display_ = display;
+  // Kept with the connection, and gone with it when SDL closes it.
+  XSetIOErrorExitHandler(display, note_lost, this);
+  g_watching = this;
   watching_ = true;
 #else
   static_cast<void>(window);
@@ -51,9 +60,24 @@ void WindowEnds::stop_watching() {
   if (!watching_) return;
   watching_ = false;
   XSetIOErrorHandler(reinterpret_cast<XIOErrorHandler>(saved_handler_));
-  // A connection already lost is never asked again: the close would only meet the loss once more.
-  if (!lost_) XSetIOErrorExitHandler(static_cast<Display*>(display_), nullptr, nullptr);
+  g_watching = nullptr;
 #endif
+}
+
+// The loss is noted, and the run goes on to its end; a close in progress is left at once.
+void WindowEnds::lost(void* ends) {
+  auto& self = *static_cast<WindowEnds*>(ends);
+  self.lost_ = true;
+  if (self.leave_ != nullptr) std::longjmp(*self.leave_, 1);
+}
+
+void WindowEnds::close_unless_lost(void (*close)(void*), void* data) {
+  std::jmp_buf leave;
+  if (setjmp(leave) == 0) {
+    leave_ = &leave;
+    close(data);
+  }
+  leave_ = nullptr;
 }
 
 InputReport WindowEnds::ending() const {

@@ -388,14 +388,22 @@ void SdlWindow::shut_down() {
     SDL_StopTextInput();
     for (const Uint32 type : IGNORED_EVENTS) SDL_EventState(type, SDL_ENABLE);
   }
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = nullptr;
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  renderer_ = nullptr;
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  window_ = nullptr;
+  ends_.close_unless_lost(
+      [](void* data) {
+        auto& self = *static_cast<SdlWindow*>(data);
+        if (self.texture_ != nullptr) SDL_DestroyTexture(self.texture_);
+        self.texture_ = nullptr;
+        if (self.renderer_ != nullptr) SDL_DestroyRenderer(self.renderer_);
+        self.renderer_ = nullptr;
+        if (self.window_ != nullptr) SDL_DestroyWindow(self.window_);
+        self.window_ = nullptr;
+        if (self.video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      },
+      this);
   ends_.stop_watching();
-  if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
   video_ = false;
   if (hints_) {
     for (const Hint& hint : HINTS) SDL_ResetHint(hint.name);

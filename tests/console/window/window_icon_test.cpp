@@ -13,8 +13,10 @@ namespace {
 TEST(WindowIcon, EverySizeHasSharpFacesOfWholePixelsAndClearCorners) {
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     const std::vector<std::uint32_t> icon = draw_icon(size);
-    ASSERT_EQ(icon.size(), std::size_t(size) * size);
-    const auto at = [&](int x, int y) { return icon[std::size_t(y) * size + x]; };
+    ASSERT_EQ(icon.size(), std::size_t(size) * std::size_t(size));
+    const auto at = [&](int x, int y) {
+      return icon[std::size_t(y) * std::size_t(size) + std::size_t(x)];
+    };
     for (const int corner : {0, size - 1}) {
       EXPECT_EQ(at(corner, corner) >> 24, 0u) << size << ": a corner is not clear";
     }

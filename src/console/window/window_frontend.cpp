@@ -219,21 +219,6 @@ class Bell {
   std::vector<std::int16_t> tone_;
 };
 
-// The pace each button asks the console for.
-int pace_of(PaceButton button) {
-  switch (button) {
-    case PaceButton::Pause:
-      return PACE_HELD;
-    case PaceButton::OldPc:
-      return PC_STEPS_PER_SECOND;
-    case PaceButton::TenTimes:
-      return 10 * PC_STEPS_PER_SECOND;
-    case PaceButton::Fastest:
-      return PACE_AS_FAST_AS_IT_GOES;
-  }
-  return PACE_UNCHANGED;
-}
-
 class SdlWindow final : public WindowFrontend {
  public:
   explicit SdlWindow(EndSignalNotes* end_signals) : ends_(end_signals) {}
@@ -543,22 +528,22 @@ void SdlWindow::draw_band() {
   if (!buttons_shown()) return;
   const std::uint32_t plain = ink_for(border_rgb_, false);
   const std::uint32_t lit = ink_for(border_rgb_, true);
-  for (std::size_t i = 0; i < PACE_BUTTONS.size(); ++i) {
+  for (std::size_t i = 0; i < PACE_CONTROLS.size(); ++i) {
     const Rect& button = parts.buttons[i];
     if (button.width == 0) continue;
-    const bool on = PACE_BUTTONS[i] == PaceButton::Pause
+    const bool on = PACE_CONTROLS[i] == PaceControl::Pause
                         ? paused_
-                        : !paused_ && chosen_pace_ == pace_of(PACE_BUTTONS[i]);
+                        : !paused_ && chosen_pace_ == pace_of(PACE_CONTROLS[i]);
     // A chosen button is lit: its face in the ink, its word in the border's colour.
     const std::uint32_t face = on ? lit : plain;
     fill(button, face);
     fill({button.x + layout_.text.scale_x, button.y + layout_.text.scale_y / 2 + 1,
           button.width - 2 * layout_.text.scale_x, button.height - layout_.text.scale_y - 2},
          on ? lit : border_rgb_);
-    draw_text(pace_button_label(PACE_BUTTONS[i]), button.x + cw / 2,
+    draw_text(pace_control_label(PACE_CONTROLS[i]), button.x + cw / 2,
               button.y + layout_.text.scale_y, on ? border_rgb_ : plain);
   }
-  draw_text(PACE_BUTTONS_NOTE, parts.note.x, parts.note.y, plain);
+  draw_text(PACE_CONTROLS_NOTE, parts.note.x, parts.note.y, plain);
 }
 
 void SdlWindow::show_status(std::string_view line) {
@@ -716,10 +701,10 @@ void SdlWindow::click(int x, int y, int clicks) {
     y = y * output_height_ / window_height;
   }
   const BandParts parts = lay_out_band(layout_, buttons_shown());
-  for (std::size_t i = 0; i < PACE_BUTTONS.size(); ++i) {
+  for (std::size_t i = 0; i < PACE_CONTROLS.size(); ++i) {
     if (!buttons_shown() || !parts.buttons[i].contains(x, y)) continue;
-    const PaceButton button = PACE_BUTTONS[i];
-    if (button == PaceButton::Pause) {
+    const PaceControl button = PACE_CONTROLS[i];
+    if (button == PaceControl::Pause) {
       paused_ = !paused_;
       asked_pace_ =
           paused_ ? PACE_HELD : (chosen_pace_ == PACE_UNCHANGED ? PACE_RESUMED : chosen_pace_);

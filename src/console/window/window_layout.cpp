@@ -176,20 +176,6 @@ std::vector<std::string> wrap_text(std::string_view text, int columns, int max_r
   return rows;
 }
 
-std::string_view pace_button_label(PaceButton button) {
-  switch (button) {
-    case PaceButton::Pause:
-      return "pause";
-    case PaceButton::OldPc:
-      return "1x";
-    case PaceButton::TenTimes:
-      return "10x";
-    case PaceButton::Fastest:
-      return "max";
-  }
-  return {};
-}
-
 BandParts lay_out_band(const WindowLayout& layout, bool with_buttons) {
   BandParts parts;
   const int cw = layout.text.cell_width();
@@ -202,15 +188,15 @@ BandParts lay_out_band(const WindowLayout& layout, bool with_buttons) {
   int status_right = right;
   if (with_buttons) {
     int x = right;
-    for (std::size_t i = PACE_BUTTONS.size(); i-- > 0;) {
+    for (std::size_t i = PACE_CONTROLS.size(); i-- > 0;) {
       // Half a glyph on each side of its word, and half a glyph between two buttons.
       const int button_width =
-          (static_cast<int>(pace_button_label(PACE_BUTTONS[i]).size()) + 1) * cw;
+          (static_cast<int>(pace_control_label(PACE_CONTROLS[i]).size()) + 1) * cw;
       x -= button_width;
       parts.buttons[i] = {x, top - layout.text.scale_y, button_width, ch + 2 * layout.text.scale_y};
       x -= cw / 2;
     }
-    const int note_width = static_cast<int>(PACE_BUTTONS_NOTE.size()) * cw;
+    const int note_width = static_cast<int>(PACE_CONTROLS_NOTE.size()) * cw;
     parts.note = {right - note_width, top + ch + ch / 4 + layout.text.scale_y, note_width, ch};
     status_right = std::min(x, parts.note.x - cw);
   }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/pace_controls.hpp"
 #include "console/screen_image.hpp"
 
 namespace tervanok {
@@ -69,14 +70,6 @@ inline constexpr char DEGREE_CODE = '\xF8';
 // where one falls in a row, else at a space, else where the row is full. At most `max_rows`
 // rows; what does not fit is left out.
 std::vector<std::string> wrap_text(std::string_view text, int columns, int max_rows);
-
-// The buttons that set the pace, worked by the mouse since every key is the program's.
-enum class PaceButton { Pause, OldPc, TenTimes, Fastest };
-inline constexpr std::array<PaceButton, 4> PACE_BUTTONS = {
-    PaceButton::Pause, PaceButton::OldPc, PaceButton::TenTimes, PaceButton::Fastest};
-std::string_view pace_button_label(PaceButton button);
-// What the buttons' second row says of them.
-inline constexpr std::string_view PACE_BUTTONS_NOTE = "mouse only, no key";
 
 // The buttons' places at the right of the band's first row, and the note's below them; the
 // status line then has the band's width less theirs. All empty where the band has no room.

@@ -338,22 +338,22 @@ TEST_F(WindowTest, TheButtonsSetThePaceByTheMouseAndGiveTheProgramNoKey) {
   draw_plot_frame(console, state);
   console.show();
   const BandParts band = lay_out_band(lay_out_window(960, 720), true);
-  const auto centre = [&band](PaceButton button) {
+  const auto centre = [&band](PaceControl button) {
     const Rect& r = band.buttons[static_cast<std::size_t>(button)];
     return std::pair<int, int>{r.x + r.width / 2, r.y + r.height / 2};
   };
   struct Case {
-    PaceButton button;
+    PaceControl button;
     int pace;
   };
   const Case cases[] = {
-      {PaceButton::Pause, PACE_HELD},
-      {PaceButton::Pause, PACE_RESUMED},  // at the pace the run had
-      {PaceButton::TenTimes, 10 * PC_STEPS_PER_SECOND},
-      {PaceButton::Pause, PACE_HELD},
-      {PaceButton::Pause, 10 * PC_STEPS_PER_SECOND},  // at the pace last chosen
-      {PaceButton::Fastest, PACE_AS_FAST_AS_IT_GOES},
-      {PaceButton::OldPc, PC_STEPS_PER_SECOND},
+      {PaceControl::Pause, PACE_HELD},
+      {PaceControl::Pause, PACE_RESUMED},  // at the pace the run had
+      {PaceControl::TenTimes, 10 * PC_STEPS_PER_SECOND},
+      {PaceControl::Pause, PACE_HELD},
+      {PaceControl::Pause, 10 * PC_STEPS_PER_SECOND},  // at the pace last chosen
+      {PaceControl::Fastest, PACE_AS_FAST_AS_IT_GOES},
+      {PaceControl::OldPc, PC_STEPS_PER_SECOND},
   };
   for (const Case& c : cases) {
     const auto [x, y] = centre(c.button);

@@ -783,3 +783,42 @@ test("the live chart draws the numbers of the native comparison log, and saves t
   assert.deepEqual([png.width, png.height], [1440, 920]);
   await page.close();
 });
+
+test("the scales and the faces stand around the plot, each beside its line, and the screen stays the program's", async () => {
+  const keys = "f9i" + "0".repeat(100);
+  const page = await openPage(`?keys=${keys}&stop-after=3&pace=max`);
+  await untilState(page, "ended");
+  const around = await page.evaluate(() => {
+    const canvas = document.getElementById("screen").getBoundingClientRect();
+    const marks = (id) => [...document.querySelectorAll(`#${id} span`)].map((span) => {
+      const box = span.getBoundingClientRect();
+      return { label: span.textContent, pixel: Number(span.dataset.pixel), x: (box.left + box.right) / 2, y: (box.top + box.bottom) / 2, right: box.right };
+    });
+    return {
+      canvas: { left: canvas.left, top: canvas.top, width: canvas.width, height: canvas.height },
+      temperatures: marks("temperatures"), nodes: marks("nodes"),
+      faces: [document.getElementById("left-face-label").textContent, document.getElementById("right-face-label").textContent],
+    };
+  });
+  const { canvas } = around;
+  assert.deepEqual(around.temperatures.map((m) => m.label), ["900", "800", "700", "600", "500", "400", "300", "200", "100", "0"]);
+  for (const mark of around.temperatures) {
+    assert.ok(Math.abs(mark.y - (canvas.top + ((mark.pixel + 0.5) / 200) * canvas.height)) < 1, `${mark.label} at its grid line`);
+    assert.ok(mark.right <= canvas.left, `${mark.label} beside the picture, not over it`);
+  }
+  assert.deepEqual([around.nodes[0].label, around.nodes.at(-1).label], ["0", "101"]);
+  for (const mark of around.nodes) {
+    assert.ok(Math.abs(mark.x - (canvas.left + ((mark.pixel + 0.5) / 320) * canvas.width)) < 1, `node ${mark.label} at its line`);
+    assert.ok(mark.y > canvas.top + canvas.height, `node ${mark.label} below the picture`);
+  }
+  assert.deepEqual(around.faces, ["left: fixed at 900°", "right: insulated"]);
+  assert.deepEqual(await canvasPicture(page), nativeRun(keys, 3).picture, "the program's own screen");
+  await page.close();
+
+  // The title screen has none.
+  const title = await openPage();
+  await untilState(title, "running");
+  assert.ok(await title.isHidden("#temperatures"));
+  assert.ok(await title.isHidden("#faces"));
+  await title.close();
+});

@@ -35,6 +35,11 @@ EM_JS(void, page_bell, (), { Module["page"].bell(); });
 EM_JS(void, page_status, (const char* line, int held),
       { Module["page"].status(UTF8ToString(line), held != 0); });
 
+// What to draw around the picture, a line for each thing: "T pixel label" for a temperature at a
+// pixel row, "N pixel label" for a node at a pixel column, "t unit" and "n unit" for what the
+// numbers are, "L words" and "R words" for what each face is. Nothing while the screen is text.
+EM_JS(void, page_around, (const char* lines), { Module["page"].around(UTF8ToString(lines)); });
+
 // R or G at the held picture: the same keys run again, or all but the stop key.
 EM_JS(void, page_runs_again, (int go_on), { Module["page"].runsAgain(go_on != 0); });
 
@@ -149,6 +154,23 @@ void BrowserFrontend::sound_bell() { page_bell(); }
 
 void BrowserFrontend::show_status(std::string_view line) {
   page_status(std::string(line).c_str(), 0);
+}
+
+void BrowserFrontend::show_around(const AroundPicture& around) {
+  std::string lines;
+  for (const ScaleMark& mark : around.temperatures) {
+    lines += "T " + std::to_string(mark.pixel) + " " + mark.label + "\n";
+  }
+  for (const ScaleMark& mark : around.nodes) {
+    lines += "N " + std::to_string(mark.pixel) + " " + mark.label + "\n";
+  }
+  if (!around.temperature_unit.empty()) lines += "t " + around.temperature_unit + "\n";
+  if (!around.node_unit.empty()) lines += "n " + around.node_unit + "\n";
+  if (!around.left_face.empty()) lines += "L " + around.left_face + "\n";
+  if (!around.right_face.empty()) lines += "R " + around.right_face + "\n";
+  if (lines == around_) return;
+  around_ = lines;
+  page_around(lines.c_str());
 }
 
 HoldChoice BrowserFrontend::hold(std::string_view line) {

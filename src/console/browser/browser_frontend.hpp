@@ -32,6 +32,7 @@ class BrowserFrontend final : public Frontend {
   // The page keeps the last picture so that it can still be saved; nothing else was changed.
   void restore() override {}
   void show_status(std::string_view line) override;
+  void show_around(const AroundPicture& around) override;
   HoldChoice hold(std::string_view line) override;
   int asked_pace() override;
 
@@ -47,6 +48,8 @@ class BrowserFrontend final : public Frontend {
   // ask it may have, while the program loaded.
   bool page_has_run_ = true;
   std::unique_ptr<std::uint8_t[]> rgba_;
+  // What the page was last told to draw around the picture: it is told again only of a change.
+  std::string around_;
   std::size_t rgba_size_ = 0;
 };
 

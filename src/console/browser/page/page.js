@@ -158,8 +158,12 @@ function soundBell() {
 function logRowsAre(count) {
   logRows = count;
   document.body.dataset.rows = String(logRows);
-  // The row after the header is the entered profile.
-  if (logRows === 2) sweepIs("after");
+  // The row after the header is the entered profile. The batches start from it, and a run at full
+  // speed is over before the chart's first drawing, which is then drawn once at its end.
+  if (logRows === 2) {
+    sweepIs("after");
+    chartDrawnAt = performance.now();
+  }
 }
 
 // The profile log as --profile-log writes it, by the program from its record. It does not wait,
@@ -270,6 +274,37 @@ const page = {
   status(line, held) {
     runStatus.textContent = line;
     runStatus.dataset.held = String(held);
+  },
+  // The scales and the faces' labels around the plot, from the program's words ("T row label",
+  // "N column label", "t unit", "n unit", "L face", "R face"), each at the pixel row or column of
+  // the 320 x 200 plot it belongs to; none while the screen is text.
+  around(text) {
+    const temperatures = document.getElementById("temperatures");
+    const nodes = document.getElementById("nodes");
+    const mark = (pixel, size, label) => {
+      const span = document.createElement("span");
+      span.textContent = label;
+      span.dataset.pixel = pixel;
+      span.style.setProperty(size === 200 ? "top" : "left", `${((Number(pixel) + 0.5) / size) * 100}%`);
+      return span;
+    };
+    const marks = { T: [], N: [] };
+    const words = {};
+    for (const line of text.split("\n").filter(Boolean)) {
+      const [kind, ...rest] = line.split(" ");
+      if (kind === "T" || kind === "N") marks[kind].push(mark(rest[0], kind === "T" ? 200 : 320, rest.slice(1).join(" ")));
+      else words[kind] = rest.join(" ");
+    }
+    temperatures.replaceChildren(...marks.T);
+    nodes.replaceChildren(...marks.N);
+    temperatures.title = words.t ?? "";
+    nodes.title = words.n ?? "";
+    document.getElementById("left-face-label").textContent = words.L ? `left: ${words.L}` : "";
+    document.getElementById("right-face-label").textContent = words.R ? `right: ${words.R}` : "";
+    const shown = text !== "";
+    for (const part of [temperatures, nodes, document.getElementById("faces")]) part.hidden = !shown;
+    if (shown) document.body.dataset.around = "shown";
+    else delete document.body.dataset.around;
   },
   // The profile of the address: the editor shows it, and the program types it into the sweep.
   givenProfile(digits) {

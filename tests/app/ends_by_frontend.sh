@@ -19,10 +19,12 @@ cd "$out" || exit 1
 rm -f -- *.csv *.png *.keys *.svg err status shell.pid
 
 setup=(--faces=F9,I --profile=ramp)
-outputs=(--profile-log=run.csv --screenshot=run.png --key-log=run.keys)
+# A large screenshot, so that the files of a run's end take long enough for a second and a third
+# signal to come while they are written.
+outputs=(--profile-log=run.csv --screenshot=run.png --screenshot-scale=8 --key-log=run.keys)
 kinds=(csv png keys)
 # The same keys without a display: the held run's files, and the whole run's rows.
-reference=(--profile-log=ref.csv --screenshot=ref.png --key-log=ref.keys)
+reference=(--profile-log=ref.csv --screenshot=ref.png --screenshot-scale=8 --key-log=ref.keys)
 if "$binary" --ui=none --chart=probe.svg --keys=x 2>/dev/null; then
   outputs+=(--chart=run.svg)
   reference+=(--chart=ref.svg)

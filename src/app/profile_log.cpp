@@ -13,12 +13,22 @@ std::string profile_log_header(const std::optional<Wall>& wall) {
   return header + (wall ? ",seconds\n" : "\n");
 }
 
-std::string profile_log_row(int batch, long steps, const RunState& state,
-                            const std::optional<Wall>& wall) {
-  std::string row = profile_log_row(batch, steps, state.temp);
+namespace {
+
+// The row with the time in the wall after its temperatures, where a wall is given.
+std::string with_seconds(std::string row, const std::optional<Wall>& wall, float diffusion_number,
+                         long steps) {
   if (!wall) return row;
   row.pop_back();
-  return row + "," + seconds_column(*wall, state.diffusion_number, steps) + "\n";
+  return row + "," + seconds_column(*wall, diffusion_number, steps) + "\n";
+}
+
+}  // namespace
+
+std::string profile_log_row(int batch, long steps, const RunState& state,
+                            const std::optional<Wall>& wall) {
+  return with_seconds(profile_log_row(batch, steps, state.temp), wall, state.diffusion_number,
+                      steps);
 }
 
 std::string seconds_column(const Wall& wall, float diffusion_number, long steps) {
@@ -36,10 +46,12 @@ std::string profile_log_row(int batch, long steps, const std::array<float, NODE_
   return row;
 }
 
-std::string profile_log(const RunRecord& record) {
-  std::string log = profile_log_header();
-  for (const Trace& trace : record.traces)
-    log += profile_log_row(trace.batch, trace.steps, trace.temp);
+std::string profile_log(const RunRecord& record, const std::optional<Wall>& wall) {
+  std::string log = profile_log_header(wall);
+  for (const Trace& trace : record.traces) {
+    log += with_seconds(profile_log_row(trace.batch, trace.steps, trace.temp), wall,
+                        record.diffusion_number, trace.steps);
+  }
   return log;
 }
 

@@ -23,7 +23,8 @@ std::string profile_log_row(int batch, long steps, const std::array<float, NODE_
 
 // The whole log of a run's record: the header and a row for each trace, as the rows written one
 // by one as the run went (the page writes its log so, only when it is saved).
-std::string profile_log(const RunRecord& record);
+// With a real wall, each row's time in it last, as profile_log_row writes it.
+std::string profile_log(const RunRecord& record, const std::optional<Wall>& wall = {});
 
 // The time in seconds of a row, as the logs write it: nine significant digits.
 std::string seconds_column(const Wall& wall, float diffusion_number, long steps);

@@ -130,6 +130,25 @@ TEST(ProfileLog, RowsReadBackAsTheSameSingles) {
   EXPECT_EQ(field.substr(field.size() - 10), ",t100,t101");
 }
 
+// A record's whole log, as the page writes it, takes the wall's column as the rows written one by
+// one do: brick 30 cm thick, 595 steps at K = 0.4, is 200400 s x 238 / 10201.
+TEST(ProfileLog, ARecordsLogTakesTheWallsColumnToo) {
+  RunState state;
+  state.diffusion_number = ORIGINAL_DIFFUSION_NUMBER;
+  RunRecord record;
+  record_trace(record, 0, 0, state);
+  record_trace(record, 12, 595, state);
+  const std::optional<Wall> brick = parse_wall("brick,30cm").wall;
+  EXPECT_EQ(profile_log(record, brick), profile_log_header(brick) +
+                                            profile_log_row(0, 0, state, brick) +
+                                            profile_log_row(12, 595, state, brick));
+  const std::string log = profile_log(record, brick);
+  const std::string last = log.substr(log.rfind(',') + 1);
+  EXPECT_NEAR(std::stod(last), 200400.0 * 238.0 / 10201.0, 1e-3);
+  EXPECT_EQ(profile_log(record),
+            profile_log_header() + profile_log_row(0, 0, state) + profile_log_row(12, 595, state));
+}
+
 TEST(OutputFiles, ASaveIsWholeOrNothing) {
   const fs::path folder = fresh_folder("files");
   const fs::path target = folder / "shot.png";

@@ -290,6 +290,7 @@ TEST(ChartFile, EachFormatIsWhatItsNameSays) {
     ChartRequest request;
     request.kind = kind;
     request.compare = kind != ChartKind::Map;
+    request.steady = request.implicit = request.compare;
     const ChartData data = chart_data(run.record, request);
     for (const ChartFormat format : {ChartFormat::Png, ChartFormat::Svg, ChartFormat::Pdf}) {
       const std::string first = draw_chart(data, format);
@@ -317,6 +318,7 @@ TEST(ChartFile, AnUnstableRunDrawsEveryKindInEveryFormat) {
     ChartRequest request;
     request.kind = kind;
     request.compare = kind != ChartKind::Map;
+    request.steady = request.implicit = request.compare;
     for (const ChartFormat format : {ChartFormat::Png, ChartFormat::Svg, ChartFormat::Pdf}) {
       EXPECT_FALSE(draw_chart(chart_data(run.record, request), format).empty());
     }

@@ -8,57 +8,26 @@
 # Needs xvfb, xdotool and imagemagick. Leaves OUTPUT_DIR/held.png, the window as it held the end.
 set -euo pipefail
 
-if [[ "${1:-}" != --inside ]]; then
-  [[ $# -eq 2 ]] || { echo "usage: $0 TERVANOK OUTPUT_DIR" >&2; exit 2; }
-  binary=$(realpath "$1")
-  out=$(realpath -m "$2")
-  mkdir -p "$out"
-  exec timeout 240 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$binary" "$out"
-fi
-binary=$2
-out=$3
-cd "$out"
+source "$(dirname "$0")/xvfb_common.sh"
+xvfb_enter 240 "$@"
 rm -f log.csv expected.png held.png again.png shot.png picture.png band.png stderr.txt past.png \
   going.png going-picture.png
 
-fail() {
-  echo "xvfb_lesson: $*" >&2
-  exit 1
-}
-differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{print $1}'; }
-rows() { [[ -f log.csv ]] && echo $(($(wc -l <log.csv) - 1)) || echo 0; }
-# The window at 960 x 720: the picture 776 x 582 at 92,36, the status line's band from row 650.
-picture_of() { convert "$1" -crop 776x582+92+36 +repage -sample '320x200!' "$2"; }
+# The window at 960 x 720: the status line's band from row 650, its first glyph's cell in it.
 band_ink() { convert "$1" -crop 960x70+0+650 +repage -format '%[fx:maxima.r]' info:; }
-# The height of the status line's first glyph ("b" of "batch", "S" of "Stopped", both as high as a
-# capital): the first run of rows with ink in its cell.
-ink_height() {
-  convert "$1" -crop 16x40+20+650 +repage -colorspace gray -threshold 1% -scale '1x!' -depth 8 \
-    txt:- | awk -F'[ ,:]+' 'NR > 1 {
-        ink = $0 !~ /#000000/
-        if (ink && first < 0) first = $2
-        if (ink) last = $2
-        if (!ink && first >= 0) exit
-      }
-      BEGIN { first = -1 }
-      END { print first < 0 ? 0 : last - first + 1 }'
-}
+status_part=16x40+20+650
 
-keys="f9i$(printf '0%.0s' $(seq 100))"
 "$binary" --ui=window --profile-log=log.csv 2>stderr.txt &
 pid=$!
-window=$(timeout 20 xdotool search --sync --name '^tervanok$' | head -1)
-[[ -n "$window" ]] || fail "no window named tervanok"
+find_window
 xdotool mousemove --window "$window" 10 10
 xdotool type --delay 5 "$keys"
 
 # The entered profile, the first trace, then ten more over several seconds: at the old PC's
 # speed the tenth batch ends 342 steps, 8.6 s, in.
-for _ in $(seq 600); do [[ $(rows) -ge 2 ]] && break; sleep 0.05; done
-[[ $(rows) -ge 2 ]] || fail "no first trace"
+wait_rows 2
 start=$(date +%s%N)
-for _ in $(seq 1200); do [[ $(rows) -ge 11 ]] && break; sleep 0.05; done
-[[ $(rows) -ge 11 ]] || fail "ten traces never came"
+wait_rows 11
 elapsed_ms=$((($(date +%s%N) - start) / 1000000))
 ((elapsed_ms >= 5000)) || fail "ten traces came in $elapsed_ms ms, faster than the old PC"
 import -window "$window" shot.png
@@ -76,8 +45,10 @@ picture_of held.png picture.png
 [[ $(differing_pixels picture.png expected.png) == 0 ]] ||
   fail "the held picture is not batch $stopped_after's (see $out/held.png)"
 [[ $(band_ink held.png) != 0 ]] || fail "no end line below the held picture"
-[[ $(ink_height held.png) == $(ink_height shot.png) ]] ||
-  fail "the end line's text is $(ink_height held.png) rows high, the status line's $(ink_height shot.png)"
+held_height=$(ink_height held.png $status_part)
+shot_height=$(ink_height shot.png $status_part)
+[[ $held_height == "$shot_height" ]] ||
+  fail "the end line's text is $held_height rows high, the status line's $shot_height"
 
 # R: the same keys again, the stop key at its own poll: the same window, pixel for pixel, once the
 # run again has come to the same end.
@@ -116,9 +87,6 @@ kill -0 "$pid" 2>/dev/null || fail "the window went at the second stop"
 
 # Any other key leaves, with the program's status.
 xdotool key q
-status=0
-wait "$pid" || status=$?
-[[ $status == 0 ]] || fail "the run ended with status $status"
-[[ ! -s stderr.txt ]] || fail "the run wrote to standard error: $(head -c 300 stderr.txt)"
+expect_clean_end
 echo "xvfb_lesson: held after batch $stopped_after, run again the same and on to batch $past; see" \
   "$out/held.png"

@@ -8,36 +8,18 @@
 # end of the run: the plot of 32 batches under the "Overflow" report.
 set -euo pipefail
 
-if [[ "${1:-}" != --inside ]]; then
-  [[ $# -eq 2 ]] || { echo "usage: $0 TERVANOK OUTPUT_DIR" >&2; exit 2; }
-  binary=$(realpath "$1")
-  out=$(realpath -m "$2")
-  mkdir -p "$out"
-  exec timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$binary" "$out"
-fi
-binary=$2
-out=$3
-cd "$out"
+source "$(dirname "$0")/xvfb_common.sh"
+xvfb_enter 120 "$@"
 rm -f expected.png own.png window.png sampled.png stderr.txt
 
-fail() {
-  echo "xvfb_session: $*" >&2
-  exit 1
-}
-differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{print $1}'; }
-
-# The left face at 900, the right one insulated, every node at 0; the unpaced batches run until
-# their length overflows.
-keys="f9i$(printf '0%.0s' $(seq 100))"
-# The same run without a window gives the screen it must end on.
+# The unpaced batches run until their length overflows. The same run without a window gives the
+# screen it must end on.
 "$binary" --ui=none --keys="$keys" --screenshot=expected.png 2>/dev/null ||
   fail "the run without a window failed"
 
 "$binary" --ui=window --pace=max --hold=no --screenshot=own.png 2>stderr.txt &
 pid=$!
-window=$(timeout 20 xdotool search --sync --name '^tervanok$' | head -1)
-[[ -n "$window" ]] || fail "no window named tervanok"
-# No window manager here: the keys go to the window under the pointer.
+find_window
 xdotool mousemove --window "$window" 10 10
 xdotool type --delay 5 "$keys"
 
@@ -48,7 +30,7 @@ for _ in $(seq 100); do
   import -window "$window" window.png
   size=$(identify -format '%wx%h' window.png)
   [[ "$size" == 960x720 ]] || fail "the window is $size, not 960x720"
-  convert window.png -crop 776x582+92+36 +repage -sample '320x200!' sampled.png
+  picture_of window.png sampled.png
   if [[ $(differing_pixels sampled.png expected.png) == 0 ]]; then
     shown=yes
     break
@@ -67,9 +49,6 @@ done
 # report's first second are thrown away, so that one held from the plot cannot dismiss it.
 sleep 1.5
 xdotool key space
-status=0
-wait "$pid" || status=$?
-[[ $status == 0 ]] || fail "the run ended with status $status"
+expect_clean_end
 [[ $(differing_pixels own.png expected.png) == 0 ]] || fail "the run's own screenshot differs"
-[[ ! -s stderr.txt ]] || fail "the run wrote to standard error: $(head -c 300 stderr.txt)"
 echo "xvfb_session: the window showed the whole run; its picture is $out/window.png"

@@ -9,50 +9,18 @@
 # Needs xvfb, xdotool and imagemagick. Leaves OUTPUT_DIR/window.png and full.png.
 set -euo pipefail
 
-if [[ "${1:-}" != --inside ]]; then
-  [[ $# -eq 2 ]] || { echo "usage: $0 TERVANOK OUTPUT_DIR" >&2; exit 2; }
-  binary=$(realpath "$1")
-  out=$(realpath -m "$2")
-  mkdir -p "$out"
-  exec timeout 240 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$binary" "$out"
-fi
-binary=$2
-out=$3
-cd "$out"
+source "$(dirname "$0")/xvfb_common.sh"
+xvfb_enter 240 "$@"
 rm -f log.csv title.png window.png full.png back.png stderr.txt
 
-fail() {
-  echo "xvfb_window: $*" >&2
-  exit 1
-}
-rows() { [[ -f log.csv ]] && echo $(($(wc -l <log.csv) - 1)) || echo 0; }
-wait_rows() {
-  for _ in $(seq 1200); do [[ $(rows) -ge $1 ]] && return 0; sleep 0.05; done
-  fail "batch $(($1 - 1)) never came"
-}
 # Where a colour lies in a picture of the window: the box around its pixels, as WxH+X+Y.
 box_of() { convert "$1" -fill black +opaque "$2" -format '%@' info:; }
-# The height of the first run of rows with ink (anything but the black border) in a part of a
-# picture of the window: the status line's first glyph, the "b" of "batch", as high as a capital.
-ink_height() {
-  convert "$1" -crop "$2" +repage -colorspace gray -threshold 1% -scale '1x!' -depth 8 txt:- |
-    awk -F'[ ,:]+' 'NR > 1 {
-        ink = $0 !~ /#000000/
-        if (ink && first < 0) first = $2
-        if (ink) last = $2
-        if (!ink && first >= 0) exit
-      }
-      BEGIN { first = -1 }
-      END { print first < 0 ? 0 : last - first + 1 }'
-}
 geometry() { xdotool getwindowgeometry "$1" | awk '/Geometry/ { print $2 }'; }
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
-keys="f9i$(printf '0%.0s' $(seq 100))"
 "$binary" --ui=window --pace=200 --profile-log=log.csv 2>stderr.txt &
 pid=$!
-window=$(timeout 20 xdotool search --sync --name '^tervanok$' | head -1)
-[[ -n "$window" ]] || fail "no window named tervanok"
+find_window
 sleep 1
 import -window "$window" title.png
 xdotool mousemove --window "$window" 10 10
@@ -115,8 +83,5 @@ import -window "$window" back.png
 xdotool key space
 sleep 1.5
 xdotool key q
-status=0
-wait "$pid" || status=$?
-[[ $status == 0 ]] || fail "the run ended with status $status"
-[[ ! -s stderr.txt ]] || fail "the run wrote to standard error: $(head -c 300 stderr.txt)"
+expect_clean_end
 echo "xvfb_window: title and plot $plot_box, status text ${heights[0]} rows, full screen $full_height; see $out"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Every way a run can end, on every native front end, while the batches go and while the last
 # picture is held: its own end, a key, TERM, HUP, INT, USR1, two different signals, the display
-# lost. After each, the status is the first cause's and every output asked for is whole; after an
-# end at the held picture, each is the very file of the run that was held.
+# lost; and a third signal, which ends the run at once. After each, the status is the first
+# cause's and every output asked for is whole (after an end at the held picture, each is the very
+# file of the run that was held), and the terminal is on its main screen with its cursor shown.
 #
 #   tests/app/ends_by_frontend.sh BUILD/src/tervanok OUTPUT_DIR
 #
@@ -78,6 +79,7 @@ outputs_fault() {
 # --- the front ends: start a run, type a key, take its display away, give its status --------
 pid=
 display_pid=
+put_back=
 start_none() { env --default-signal "$binary" --ui=none "$@" 2>err </dev/null & pid=$!; }
 key_none() { :; }  # its key is typed ahead, at its step
 lose_none() { :; }
@@ -116,7 +118,8 @@ start_terminal() {
   local command
   command="trap '' HUP; echo \$\$ >shell.pid; env --default-signal '$binary' --ui=terminal"
   for arg in "$@"; do command+=" '$arg'"; done
-  command+=" 2>err; echo \$? >status"
+  # The pane lives on once the program is over, to be asked whether it was put back.
+  command+=" 2>err; echo \$? >status; exec sleep 600"
   tmux -L "$tmux_server" -f /dev/null new-session -d -x 100 -y 32 "$command"
   wait_until 50 test -s shell.pid
   wait_until 50 pgrep -P "$(cat shell.pid)" >/dev/null
@@ -126,6 +129,13 @@ key_terminal() { tmux -L "$tmux_server" send-keys x; }
 lose_terminal() { tmux -L "$tmux_server" kill-server; }
 status_terminal() {
   wait_until 300 test -s status
+  # The main screen again, and the cursor shown: the terminal is put back (once tmux has read
+  # the last of what the program wrote).
+  terminal_put_back() {
+    put_back=$(tmux -L "$tmux_server" display-message -p '#{alternate_on}#{cursor_flag}' 2>/dev/null)
+    [[ $put_back == 01 ]]
+  }
+  wait_until 20 terminal_put_back
   tmux -L "$tmux_server" kill-server 2>/dev/null
   status=$(cat status 2>/dev/null || echo none)
 }
@@ -187,6 +197,9 @@ try() {
   if [[ $end == lost && -z $fault ]] && ! grep -q 'display went away' err; then
     [[ $status == 1 ]] && fault="no line saying the display went away"
   fi
+  if [[ $frontend == terminal && $end != lost && $put_back != 01 ]]; then
+    fault="the terminal not put back ($put_back)${fault:+; $fault}"
+  fi
   local want
   for want in "${expected[@]}"; do [[ $status == "$want" ]] && ok=yes; done
   [[ $ok == yes ]] || fault="status $status, not ${expected[*]}${fault:+; $fault}"
@@ -214,6 +227,7 @@ table() {
     try "$frontend" "$moment" INT 130
     try "$frontend" "$moment" USR1 138
     try "$frontend" "$moment" TERM+HUP 143
+    try "$frontend" "$moment" TERM+HUP+USR1 143
     try "$frontend" "$moment" lost "$@"
   done
 }

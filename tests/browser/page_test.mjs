@@ -708,6 +708,24 @@ function csvRows(text) {
   return rows.map((row) => Object.fromEntries(header.map((name, i) => [name, row[i]])));
 }
 
+// The page's comparison log against the native one: the run's columns as the native one writes
+// them, the exact solution the same to the nine digits both write but for the last place of a
+// series summed by another libm.
+function sameCompareLogs(page, native) {
+  assert.equal(page.length, native.length);
+  page.forEach((row, r) => {
+    assert.deepEqual(Object.keys(row), Object.keys(native[r]), "the same columns");
+    for (const [name, value] of Object.entries(native[r])) {
+      if (/^(exact\d+|max_difference)$/.test(name)) {
+        assert.ok(Math.abs(Number(row[name]) - Number(value)) <= 1e-6 * Math.max(1, Math.abs(Number(value))),
+          `row ${r} ${name}: ${row[name]} and ${value}`);
+      } else {
+        assert.equal(row[name], value, `row ${r} ${name}`);
+      }
+    }
+  });
+}
+
 // A chart path's points, in the chart's own units.
 const pathPoints = (d) => [...d.matchAll(/[ML](-?[\d.]+) (-?[\d.]+)/g)].map((m) => [Number(m[1]), Number(m[2])]);
 
@@ -725,20 +743,7 @@ test("the live chart draws the numbers of the native comparison log, and saves t
   const native = csvRows(readFileSync(compareLog, "utf8"));
   assert.equal(native.length, 13, "the keyed-in profile and 12 batches");
 
-  // The page's log: the run's columns as the native one writes them, the exact solution the same
-  // to the nine digits both write but for the last place of a series summed by another libm.
-  const saved_ = csvRows((await saved(page, "#save-compare")).toString());
-  assert.equal(saved_.length, native.length);
-  saved_.forEach((row, r) => {
-    for (const [name, value] of Object.entries(native[r])) {
-      if (/^(exact\d+|max_difference)$/.test(name)) {
-        assert.ok(Math.abs(Number(row[name]) - Number(value)) <= 1e-6 * Math.max(1, Math.abs(Number(value))),
-          `row ${r} ${name}: ${row[name]} and ${value}`);
-      } else {
-        assert.equal(row[name], value, `row ${r} ${name}`);
-      }
-    }
-  });
+  sameCompareLogs(csvRows((await saved(page, "#save-compare")).toString()), native);
 
   // Each trace and its exact solution (dashed, after the traces, batch by batch), node by node,
   // and the legend's batch and Fourier number.
@@ -821,4 +826,27 @@ test("the scales and the faces stand around the plot, each beside its line, and 
   assert.ok(await title.isHidden("#temperatures"));
   assert.ok(await title.isHidden("#faces"));
   await title.close();
+});
+
+test("a real wall from the set-up gives the times in its units, as --wall does", async () => {
+  const page = await openPage();
+  await untilState(page, "running");
+  await page.selectOption("#left-face", "F9");
+  await page.selectOption("#right-face", "I");
+  await page.selectOption("#wall-material", "brick");
+  await page.fill("#wall-thickness", "30cm");
+  await Promise.all([page.waitForEvent("load"), page.click("#start-setup")]);
+  assert.equal(new URL(page.url()).searchParams.get("wall"), "brick,30cm");
+  await untilState(page, "running");
+  for (let node = 1; node <= 100; ++node) await page.keyboard.press("0");
+  await page.waitForFunction(() => Number(document.body.dataset.rows) >= 4);
+  assert.match(await runStatus(page), /\b(s|min|h|days)\b/, "the status line in the wall's time");
+  await page.keyboard.press("q");
+  await untilState(page, "ended");
+  const stop = (await saved(page, "#save-keys")).toString().split("\n")[1];
+  const log = path.join(scratch, "wall.csv");
+  execFileSync(BINARY, ["--ui=none", "--faces=F9,I", `--keys=${"0".repeat(100)}${stop}`, "--wall=brick,30cm",
+    "--compare=analytic", `--compare-log=${log}`]);
+  sameCompareLogs(csvRows((await saved(page, "#save-compare")).toString()), csvRows(readFileSync(log, "utf8")));
+  await page.close();
 });

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/wall.hpp"
 #include "app/compare_log.hpp"
 #include "chart/chart_data.hpp"
 
@@ -161,12 +162,14 @@ char* page_copy(const std::string& text) {
 
 }  // namespace tervanok
 
-// The chart of the record that the page was given, as JSON: `kind` 0 for the profiles, 1 for the
+// The chart of the record that the page was given, as JSON, its times in the `wall` of --wall
+// too where it names one (empty for none): `kind` 0 for the profiles, 1 for the
 // history at `node_count` nodes from `nodes`, 2 for the map; `beside` what is drawn beside the
 // run, by its bits: 1 the exact solution, 2 the steady state, 4 the implicit scheme. Null when
 // there is no room for it. It never waits, so the page may call it while the program sleeps.
 extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_chart(const void* record, int kind, int beside,
-                                                          const int* nodes, int node_count) {
+                                                          const int* nodes, int node_count,
+                                                          const char* wall) {
   try {
     const auto& run = *static_cast<const tervanok::RunRecord*>(record);
     tervanok::ChartRequest request;
@@ -176,6 +179,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_chart(const void* record, in
     request.compare = (beside & 1) != 0;
     request.steady = (beside & 2) != 0;
     request.implicit = (beside & 4) != 0;
+    request.wall = tervanok::parse_wall(wall).wall;
     for (int i = 0; i < node_count; ++i) {
       if (nodes[i] >= 0 && nodes[i] < static_cast<int>(tervanok::NODE_COUNT)) {
         request.nodes.push_back(nodes[i]);
@@ -187,11 +191,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_chart(const void* record, in
   }
 }
 
-// The comparison log of the record, as --compare-log writes it; null when there is no room.
-extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_compare_log(const void* record) {
+// The comparison log of the record, as --compare-log writes it with the `wall` of --wall (empty
+// for none); null when there is no room.
+extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_compare_log(const void* record,
+                                                                const char* wall) {
   try {
-    return tervanok::page_copy(
-        tervanok::compare_log(*static_cast<const tervanok::RunRecord*>(record)));
+    return tervanok::page_copy(tervanok::compare_log(
+        *static_cast<const tervanok::RunRecord*>(record), tervanok::parse_wall(wall).wall));
   } catch (...) {
     return nullptr;
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/wall.hpp"
 #include "app/exit_status.hpp"
 #include "app/key_script.hpp"
 #include "app/options.hpp"
@@ -66,6 +67,17 @@ struct LinkSetup {
   std::size_t face_keys = 0;
   bool whole_profile = false;
 };
+
+// The materials that a wall may be made of, as "name=description" lines, for the set-up's choice.
+EM_JS(void, page_materials, (const char* text), { Module["page"].materials(UTF8ToString(text)); });
+
+std::string material_lines() {
+  std::string lines;
+  for (const Material& material : materials()) {
+    lines += std::string(material.name) + "=" + std::string(material.description) + "\n";
+  }
+  return lines;
+}
 
 std::string preset_lines() {
   std::string lines;
@@ -132,6 +144,7 @@ int run_page(Frontend& frontend, const std::vector<std::string>& args) {
     return 2;
   }
   page_presets(preset_lines().c_str());
+  page_materials(material_lines().c_str());
   // The page may save the log at any time while it is open, after the program has ended too:
   // the record is the page's from here on, and lives as long as the page.
   RunRecord& record = *new RunRecord;

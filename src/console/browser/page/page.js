@@ -50,8 +50,12 @@ const startSetup = document.getElementById("start-setup");
 const offerNote = document.getElementById("offer");
 const changedNote = document.getElementById("changed");
 const screenScale = document.getElementById("screen-scale");
+const wallMaterial = document.getElementById("wall-material");
+const wallThickness = document.getElementById("wall-thickness");
+// The run's wall, as --wall gives it, for the chart's and the log's times; "" for none.
+const runWall = new URLSearchParams(location.search).get("wall") ?? "";
 
-const QUERY_OPTIONS = ["keys", "faces", "profile", "stop-after", "pace", "diffusion-number"];
+const QUERY_OPTIONS = ["keys", "faces", "profile", "stop-after", "pace", "diffusion-number", "wall"];
 
 // The keys waiting for the program: a character's code, or 256 plus an extended key's scan code.
 const keys = [];
@@ -305,6 +309,15 @@ const page = {
     for (const part of [temperatures, nodes, document.getElementById("faces")]) part.hidden = !shown;
     if (shown) document.body.dataset.around = "shown";
     else delete document.body.dataset.around;
+  },
+  // The materials a wall may be of, "name=description" lines, for the set-up's choice.
+  materials(text) {
+    const wanted = wallMaterial.dataset.wanted ?? "";
+    for (const line of text.split("\n").filter(Boolean)) {
+      const [name, description] = line.split("=");
+      wallMaterial.add(new Option(`${name}: ${description}`, name));
+    }
+    if (wanted) wallMaterial.value = wanted;
   },
   // The profile of the address: the editor shows it, and the program types it into the sweep.
   givenProfile(digits) {
@@ -590,12 +603,17 @@ function setupShown(setup) {
   diffusion.value = setup["diffusion-number"] ?? ORIGINAL_DIFFUSION;
   diffusionShown();
   if (setup.profile !== undefined) profileSpec.value = setup.profile;
+  // The wall's material is chosen once the program has said which it knows.
+  const [material = "", thickness = ""] = (setup.wall ?? "").split(",");
+  wallMaterial.dataset.wanted = material.trim().toLowerCase();
+  wallThickness.value = thickness.trim();
 }
 function setupAsked() {
   return {
     faces: facesText(leftFace.value, rightFace.value),
     profile: armed || givenProfile !== null || typed ? profileName(editor.digits()) : "",
     "diffusion-number": diffusion.value.trim() === ORIGINAL_DIFFUSION ? "" : diffusion.value.trim(),
+    wall: wallMaterial.value && wallThickness.value.trim() ? `${wallMaterial.value},${wallThickness.value.trim()}` : "",
     pace: paceText(speed.value),
   };
 }
@@ -643,13 +661,16 @@ function nodesAsked() {
 
 function chartOfRecord() {
   const nodes = nodesAsked();
-  const at = program._malloc(4 * Math.max(1, nodes.length));
+  const wallSize = program.lengthBytesUTF8(runWall) + 1;
+  const at = program._malloc(4 * Math.max(1, nodes.length) + wallSize);
   if (!at) return null;
+  const wallAt = at + 4 * Math.max(1, nodes.length);
+  program.stringToUTF8(runWall, wallAt, wallSize);
   let text = 0;
   try {
     program.HEAP32.set(nodes, at >> 2);
     const beside = (chartExact.checked ? 1 : 0) | (chartSteady.checked ? 2 : 0) | (chartImplicit.checked ? 4 : 0);
-    text = program._tervanok_page_chart(record, CHART_KINDS[chartKind.value], beside, at, nodes.length);
+    text = program._tervanok_page_chart(record, CHART_KINDS[chartKind.value], beside, at, nodes.length, wallAt);
     return text ? JSON.parse(program.UTF8ToString(text)) : null;
   } finally {
     program._free(at);
@@ -698,7 +719,13 @@ document.getElementById("save-png").addEventListener("click", afterClick(() => {
 }));
 // The comparison log as --compare-log writes it, by the program from its record.
 document.getElementById("save-compare").addEventListener("click", afterClick(() => {
-  const at = record ? program._tervanok_page_compare_log(record) : 0;
+  if (!record) return;
+  const wallSize = program.lengthBytesUTF8(runWall) + 1;
+  const wallAt = program._malloc(wallSize);
+  if (!wallAt) return;
+  program.stringToUTF8(runWall, wallAt, wallSize);
+  const at = program._tervanok_page_compare_log(record, wallAt);
+  program._free(wallAt);
   if (!at) return;
   try {
     download(new Blob([program.UTF8ToString(at)], { type: "text/csv" }), "tervanok-compare.csv");

@@ -2,7 +2,7 @@
 // diffusion-number, pace): read from an address, written into one, and said in words.
 
 // The parameters of an address that the set-up gives; keys and stop-after are the run's own.
-export const SETUP_OPTIONS = ["faces", "profile", "diffusion-number", "pace"];
+export const SETUP_OPTIONS = ["faces", "profile", "diffusion-number", "wall", "pace"];
 
 export const ORIGINAL_DIFFUSION = "0.4";
 

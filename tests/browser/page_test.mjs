@@ -845,8 +845,10 @@ test("a real wall from the set-up gives the times in its units, as --wall does",
   await untilState(page, "ended");
   const stop = (await saved(page, "#save-keys")).toString().split("\n")[1];
   const log = path.join(scratch, "wall.csv");
+  const profileLog = path.join(scratch, "wall-profile.csv");
   execFileSync(BINARY, ["--ui=none", "--faces=F9,I", `--keys=${"0".repeat(100)}${stop}`, "--wall=brick,30cm",
-    "--compare=analytic", `--compare-log=${log}`]);
+    "--compare=analytic", `--compare-log=${log}`, `--profile-log=${profileLog}`]);
   sameCompareLogs(csvRows((await saved(page, "#save-compare")).toString()), csvRows(readFileSync(log, "utf8")));
+  assert.ok((await saved(page, "#save-log")).equals(readFileSync(profileLog)), "the profile log with the wall's column");
   await page.close();
 });

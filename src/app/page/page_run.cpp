@@ -188,11 +188,14 @@ int page_program(Frontend& frontend, int argc, char** argv) {
 
 }  // namespace tervanok
 
-// The profile log of the record that the page was given, as --profile-log writes it, in memory
-// that the page frees; null when there is no room for it.
-extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_profile_log(const void* record) {
+// The profile log of the record that the page was given, as --profile-log writes it with the
+// `wall` of --wall (empty for none), in memory that the page frees; null when there is no room
+// for it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_profile_log(const void* record,
+                                                                const char* wall) {
   try {
-    const std::string log = tervanok::profile_log(*static_cast<const tervanok::RunRecord*>(record));
+    const std::string log = tervanok::profile_log(*static_cast<const tervanok::RunRecord*>(record),
+                                                  tervanok::parse_wall(wall).wall);
     char* text = static_cast<char*>(std::malloc(log.size() + 1));
     if (text != nullptr) std::memcpy(text, log.c_str(), log.size() + 1);
     return text;

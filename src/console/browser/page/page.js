@@ -173,7 +173,7 @@ function logRowsAre(count) {
 // The profile log as --profile-log writes it, by the program from its record. It does not wait,
 // so it may be called while the program sleeps.
 function logText() {
-  const at = program._tervanok_page_profile_log(record);
+  const at = withText(runWall, (wall) => program._tervanok_page_profile_log(record, wall));
   if (!at) throw new Error("no room to write the profile log");
   try {
     return program.UTF8ToString(at);
@@ -190,6 +190,20 @@ function download(blob, name) {
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+// What `call` returns, given `text` in the program's memory for the moment of the call; 0 where
+// there is no room for it.
+function withText(text, call) {
+  const size = program.lengthBytesUTF8(text) + 1;
+  const at = program._malloc(size);
+  if (!at) return 0;
+  try {
+    program.stringToUTF8(text, at, size);
+    return call(at);
+  } finally {
+    program._free(at);
+  }
 }
 
 // A turn of the event loop for the program that has not waited for a while: a message the page
@@ -720,12 +734,7 @@ document.getElementById("save-png").addEventListener("click", afterClick(() => {
 // The comparison log as --compare-log writes it, by the program from its record.
 document.getElementById("save-compare").addEventListener("click", afterClick(() => {
   if (!record) return;
-  const wallSize = program.lengthBytesUTF8(runWall) + 1;
-  const wallAt = program._malloc(wallSize);
-  if (!wallAt) return;
-  program.stringToUTF8(runWall, wallAt, wallSize);
-  const at = program._tervanok_page_compare_log(record, wallAt);
-  program._free(wallAt);
+  const at = withText(runWall, (wall) => program._tervanok_page_compare_log(record, wall));
   if (!at) return;
   try {
     download(new Blob([program.UTF8ToString(at)], { type: "text/csv" }), "tervanok-compare.csv");

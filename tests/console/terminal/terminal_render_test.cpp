@@ -528,6 +528,35 @@ TEST(TerminalRender, ReportTextReadsAsWordsOverThePlot) {
   }
 }
 
+// A sixel image read back by libsixel: its size, an index into its palette for each pixel, and
+// the palette, three bytes a colour.
+struct SixelPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> pixels;
+  std::vector<unsigned char> palette;
+};
+
+// Nothing where libsixel cannot read the bytes.
+std::optional<SixelPicture> decode_sixel(std::string bytes) {
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  SixelPicture picture;
+  int colours = 0;
+  const bool read = SIXEL_SUCCEEDED(sixel_decode_raw(
+      reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), &pixels,
+      &picture.width, &picture.height, &palette, &colours, nullptr));
+  if (read) {
+    picture.pixels.assign(pixels,
+                          pixels + static_cast<std::ptrdiff_t>(picture.width) * picture.height);
+    picture.palette.assign(palette, palette + 3 * static_cast<std::ptrdiff_t>(colours));
+  }
+  std::free(pixels);
+  std::free(palette);
+  if (!read) return std::nullopt;
+  return picture;
+}
+
 // Sizes a terminal may report, clamped before anything is worked out from them: every way of
 // drawing runs clean (the sanitizer build checks it) and asks for bounded memory.
 TEST(TerminalRender, HugeReportedSizesAreClamped) {
@@ -560,19 +589,10 @@ TEST(TerminalRender, HugeReportedSizesAreClamped) {
     }
   }
   // A scale beyond reason is drawn at the largest one the program draws.
-  std::string bytes = encode_sixel(graphics, 65535);
-  unsigned char* pixels = nullptr;
-  unsigned char* palette = nullptr;
-  int width = 0;
-  int height = 0;
-  int colours = 0;
-  ASSERT_TRUE(SIXEL_SUCCEEDED(sixel_decode_raw(reinterpret_cast<unsigned char*>(bytes.data()),
-                                               static_cast<int>(bytes.size()), &pixels, &width,
-                                               &height, &palette, &colours, nullptr)));
-  EXPECT_EQ(width, Screen::WIDTH * MAX_IMAGE_SCALE);
-  EXPECT_EQ(height, Screen::HEIGHT * MAX_IMAGE_SCALE);
-  std::free(pixels);
-  std::free(palette);
+  const std::optional<SixelPicture> picture = decode_sixel(encode_sixel(graphics, 65535));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, Screen::WIDTH * MAX_IMAGE_SCALE);
+  EXPECT_EQ(picture->height, Screen::HEIGHT * MAX_IMAGE_SCALE);
 }
 
 // Sixel gives its colours in percent, so 0xAA comes back as 0xAB: the nearest console colour is
@@ -602,31 +622,25 @@ TEST(TerminalRender, SixelImageIsPixelExact) {
   }
   screen.print_text("Hit any key", PrintEnd::Stay);
   for (const int scale : {1, 2}) {
-    std::string bytes = encode_sixel(screen, scale);
+    const std::string bytes = encode_sixel(screen, scale);
     ASSERT_FALSE(bytes.empty());
-    unsigned char* pixels = nullptr;
-    unsigned char* palette = nullptr;
-    int width = 0;
-    int height = 0;
-    int colours = 0;
-    ASSERT_TRUE(SIXEL_SUCCEEDED(sixel_decode_raw(reinterpret_cast<unsigned char*>(bytes.data()),
-                                                 static_cast<int>(bytes.size()), &pixels, &width,
-                                                 &height, &palette, &colours, nullptr)));
+    const std::optional<SixelPicture> picture = decode_sixel(bytes);
+    ASSERT_TRUE(picture);
+    const int width = picture->width;
+    const int height = picture->height;
     EXPECT_EQ(width, Screen::WIDTH * scale);
     EXPECT_EQ(height, Screen::HEIGHT * scale);
     int wrong = 0;
     for (int y = 0; y < height && wrong == 0; ++y) {
       for (int x = 0; x < width; ++x) {
-        const unsigned char index = pixels[y * width + x];
-        const int got = nearest_console_colour(&palette[3 * index]);
+        const unsigned char index = picture->pixels[static_cast<std::size_t>(y * width + x)];
+        const int got = nearest_console_colour(&picture->palette[3 * std::size_t{index}]);
         const int want = screen.palette(screen.pixel(x / scale, y / scale));
         if (got != want && wrong++ == 0) {
           ADD_FAILURE() << "scale " << scale << ", pixel " << x << ", " << y << ": " << got;
         }
       }
     }
-    std::free(pixels);
-    std::free(palette);
   }
 }
 

@@ -19,6 +19,18 @@ namespace {
 
 using namespace tmux_session;
 
+// The "Overflow" report over the plot, then its key, typed until the program ends with status 0
+// and the terminal put back.
+void runs_to_its_report_and_ends(const Session& session) {
+  ASSERT_TRUE(wait_for([&] { return session.showing_words(FATAL_PROMPT); }, 60s))
+      << session.shown();
+  EXPECT_EQ(words_of(session.screen()[1]).rfind("Overflow in module TERVANOK at address ", 0), 0U)
+      << session.shown();
+  ASSERT_TRUE(session.type_until_ended("x"));
+  EXPECT_EQ(session.status(), "0");
+  session.expect_terminal_put_back();
+}
+
 TEST(TerminalSession, WholeRunAndTheTerminalPutBack) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   const Session session;
@@ -49,21 +61,7 @@ TEST(TerminalSession, WholeRunAndTheTerminalPutBack) {
 
   // The whole profile, then the batches run until the "Overflow" report stands over the plot.
   session.type(std::string(100, '0'));
-  ASSERT_TRUE(wait_for([&] { return session.showing_words(FATAL_PROMPT); }, 60s))
-      << session.shown();
-  EXPECT_EQ(words_of(session.screen()[1]).rfind("Overflow in module TERVANOK at address ", 0), 0U)
-      << session.shown();
-
-  // The report takes its key only after a pause, so the key is pressed until the program ends.
-  ASSERT_TRUE(wait_for(
-      [&] {
-        session.type("x");
-        std::this_thread::sleep_for(200ms);
-        return session.ended();
-      },
-      20s));
-  EXPECT_EQ(session.status(), "0");
-  session.expect_terminal_put_back();
+  runs_to_its_report_and_ends(session);
 }
 
 // In a terminal, --profile types the sweep's digits as it starts while the person keys the side
@@ -106,19 +104,7 @@ TEST(TerminalSession, AnUnstableDiffusionNumberRunsToItsUsualEnd) {
   SessionSetup setup;
   setup.arguments = "--diffusion-number=0.6 --keys=f9i" + std::string(100, '0');
   const Session session(setup);
-  ASSERT_TRUE(wait_for([&] { return session.showing_words(FATAL_PROMPT); }, 60s))
-      << session.shown();
-  EXPECT_EQ(words_of(session.screen()[1]).rfind("Overflow in module TERVANOK at address ", 0), 0U)
-      << session.shown();
-  ASSERT_TRUE(wait_for(
-      [&] {
-        session.type("x");
-        std::this_thread::sleep_for(200ms);
-        return session.ended();
-      },
-      20s));
-  EXPECT_EQ(session.status(), "0");
-  session.expect_terminal_put_back();
+  runs_to_its_report_and_ends(session);
 }
 
 // A terminal that misreports itself can be told how to draw the plot; every drawing runs the whole
@@ -151,14 +137,7 @@ TEST(TerminalSession, EveryForcedDrawingRunsToItsEnd) {
       EXPECT_TRUE(wait_for([&] { return session.showing_words(FATAL_PROMPT); })) << what << "\n"
                                                                                  << session.shown();
     }
-    ASSERT_TRUE(wait_for(
-        [&] {
-          session.type("x");
-          std::this_thread::sleep_for(200ms);
-          return session.ended();
-        },
-        20s))
-        << what;
+    ASSERT_TRUE(session.type_until_ended("x")) << what;
     EXPECT_EQ(session.status(), "0") << what;
     session.expect_terminal_put_back();
   }
@@ -364,14 +343,9 @@ TEST(TerminalSession, ASignalAtTheHeldPictureEndsItWithTheTerminalPutBack) {
   ASSERT_TRUE(wait_for(
       [&] { return session.showing("Overflow") || session.showing("O v e r f l o w"); }, 60s))
       << session.shown();
-  ASSERT_TRUE(wait_for(
-      [&] {
-        session.type("x");
-        std::this_thread::sleep_for(200ms);
-        return session.showing("Ended with Overflow after batch 32 (118046 steps)");
-      },
-      20s))
-      << session.shown();
+  ASSERT_TRUE(session.type_until("x", [&] {
+    return session.showing("Ended with Overflow after batch 32 (118046 steps)");
+  })) << session.shown();
   EXPECT_FALSE(session.ended());
   ::kill(session.program_pid(), SIGTERM);
   ASSERT_TRUE(wait_for([&] { return session.ended(); })) << session.shown();

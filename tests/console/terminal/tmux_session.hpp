@@ -212,20 +212,10 @@ class Session {
     return output_of("tmux -L " + quoted(socket_) + " " + arguments + " 2>&1");
   }
   void kill_server() const { tmux("kill-server"); }
-  std::vector<std::string> screen() const {
-    std::vector<std::string> rows;
-    std::istringstream lines(tmux("capture-pane -p -t run"));
-    for (std::string line; std::getline(lines, line);) rows.push_back(line);
-    rows.resize(rows_);
-    return rows;
-  }
+  std::vector<std::string> screen() const { return rows_of("capture-pane -p -t run"); }
   // The rows with their colours, as capture-pane gives them with its escapes.
   std::vector<std::string> screen_with_colours() const {
-    std::vector<std::string> rows;
-    std::istringstream lines(tmux("capture-pane -p -e -t run"));
-    for (std::string line; std::getline(lines, line);) rows.push_back(line);
-    rows.resize(rows_);
-    return rows;
+    return rows_of("capture-pane -p -e -t run");
   }
   std::string shown() const {
     std::string all;
@@ -246,6 +236,21 @@ class Session {
   bool showing_plot() const { return has_braille(shown()); }
   void type(const std::string& text) const { tmux("send-keys -t run -l " + quoted(text)); }
   void press(const std::string& key_names) const { tmux("send-keys -t run " + key_names); }
+  // Types the text again and again, a little apart, until `done`: a report takes its key only
+  // after a pause, so a key typed as it comes up is let go by.
+  bool type_until(const std::string& text, const std::function<bool()>& done,
+                  std::chrono::milliseconds limit = 20s) const {
+    return wait_for(
+        [&] {
+          type(text);
+          std::this_thread::sleep_for(200ms);
+          return done();
+        },
+        limit);
+  }
+  bool type_until_ended(const std::string& text) const {
+    return type_until(text, [this] { return ended(); });
+  }
   std::string value(const std::string& format) const {
     std::string v = tmux("display-message -p -t run " + quoted(format));
     while (!v.empty() && (v.back() == '\n' || v.back() == ' ')) v.pop_back();
@@ -290,6 +295,14 @@ class Session {
 
  private:
   std::string in_folder(const char* file) const { return quoted((folder_ / file).string()); }
+  // The screen's rows as a capture gives them, as many as the terminal has.
+  std::vector<std::string> rows_of(const std::string& capture) const {
+    std::vector<std::string> rows;
+    std::istringstream lines(tmux(capture));
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    rows.resize(rows_);
+    return rows;
+  }
 
   std::size_t rows_ = 25;
   std::string socket_;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -197,6 +200,34 @@ TEST(ChartData, AHistoryIsEachNodeBatchByBatch) {
   EXPECT_EQ(chart_data(run.record, request).lines.size(), default_history_nodes().size());
 }
 
+// The dashed exact line of each node follows that node of the run: where it passes a batch's time
+// (between two of its samples, evenly spaced on the log scale) it stands within the scheme's few
+// degrees of the batch's value at that node, once the first batch has smoothed the keyed-in steps.
+TEST(ChartData, AHistorysExactLineFollowsItsOwnNodeOfTheRun) {
+  const LoggedRun run = run_logged(HANDOUT_KEYS, 12);
+  ChartRequest request;
+  request.kind = ChartKind::History;
+  request.nodes = {1, 33, 34, 50, 90};
+  request.compare = true;
+  const ChartData data = chart_data(run.record, request);
+  ASSERT_EQ(data.lines.size(), 2 * request.nodes.size());
+  for (std::size_t i = 0; i < request.nodes.size(); ++i) {
+    const auto node = static_cast<std::size_t>(request.nodes[i]);
+    const ChartLine& dashed = data.lines[request.nodes.size() + i];
+    ASSERT_EQ(dashed.style, LineStyle::Dashed);
+    for (const Trace& trace : run.record.traces) {
+      if (trace.batch < 2) continue;
+      const double fo = fourier_number(run.record.diffusion_number, trace.steps);
+      const auto after = std::upper_bound(dashed.x.begin(), dashed.x.end(), fo);
+      ASSERT_TRUE(after != dashed.x.begin() && after != dashed.x.end());
+      const auto s = static_cast<std::size_t>(after - dashed.x.begin());
+      const double share = std::log(fo / dashed.x[s - 1]) / std::log(dashed.x[s] / dashed.x[s - 1]);
+      const double exact = dashed.y[s - 1] + share * (dashed.y[s] - dashed.y[s - 1]);
+      EXPECT_NEAR(exact, trace.temp[node], 4.5) << "node " << node << ", batch " << trace.batch;
+    }
+  }
+}
+
 // In a real wall the time axis is the wall's time: brick 30 cm thick turns Fo into 200400 s each,
 // and a whole run's 10.7 days read in days.
 TEST(ChartData, ARealWallTakesTheTimeAxisToItsUnits) {
@@ -312,16 +343,106 @@ TEST(ChartFile, EachFormatIsWhatItsNameSays) {
   }
 }
 
-TEST(ChartFile, AnUnstableRunDrawsEveryKindInEveryFormat) {
+// What an SVG chart draws: the colours of its stroked paths, those of its filled ones, and whether
+// every point of them lies inside the picture as a finite number. The glyphs of the text, defined
+// once and placed by reference, are left out.
+struct Drawn {
+  std::vector<Rgb> strokes, fills;
+  bool inside = true;
+};
+
+Rgb svg_colour(const std::string& style, const std::string& property) {
+  const std::size_t at = style.find(property + ":rgb(");
+  if (at == std::string::npos) return {};
+  double percent[3] = {};
+  std::sscanf(style.c_str() + at + property.size() + 5, "%lf%%,%lf%%,%lf%%", &percent[0],
+              &percent[1], &percent[2]);
+  const auto byte = [](double p) { return static_cast<std::uint8_t>(std::lround(p * 2.55)); };
+  return {byte(percent[0]), byte(percent[1]), byte(percent[2])};
+}
+
+Drawn drawn_in_svg(const std::string& svg, double width, double height) {
+  Drawn drawn;
+  const std::size_t defs_end = svg.find("</defs>");
+  for (std::size_t at = svg.find("<path ", defs_end); at != std::string::npos;
+       at = svg.find("<path ", at + 1)) {
+    const std::size_t style_at = svg.find("style=\"", at) + 7;
+    const std::string style = svg.substr(style_at, svg.find('"', style_at) - style_at);
+    const std::size_t d_at = svg.find("d=\"", at) + 3;
+    std::stringstream path(svg.substr(d_at, svg.find('"', d_at) - d_at));
+    std::vector<double> numbers;
+    for (std::string word; path >> word;) {
+      if (std::isalpha(static_cast<unsigned char>(word[0])) && word != "nan" && word != "inf") {
+        continue;
+      }
+      numbers.push_back(std::strtod(word.c_str(), nullptr));
+    }
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      const double limit = i % 2 == 0 ? width : height;
+      if (!(numbers[i] >= 0.0 && numbers[i] <= limit)) drawn.inside = false;
+    }
+    if (style.find("fill:none") != std::string::npos) {
+      drawn.strokes.push_back(svg_colour(style, "stroke"));
+    } else {
+      drawn.fills.push_back(svg_colour(style, "fill"));
+    }
+  }
+  return drawn;
+}
+
+bool has_colour(const std::vector<Rgb>& colours, Rgb c) {
+  return std::any_of(colours.begin(), colours.end(),
+                     [c](Rgb o) { return o.r == c.r && o.g == c.g && o.b == c.b; });
+}
+
+// A run at K = 1 goes past the range of a single to infinities and NaN. Every line of its chart,
+// the comparisons too, that has a piece inside the axes is drawn in its colour, the map's cells in
+// colours from both ends of its scale, and nothing lies outside the picture; the other formats
+// draw it too.
+TEST(ChartFile, AnUnstableRunDrawsWhatLiesInsideItsAxesAndNothingElse) {
+  ASSERT_EQ(charts_unavailable(), "");
   const LoggedRun run = run_logged(TYPICAL_KEYS, 0, 1.0f);
+  ASSERT_FALSE(std::isfinite(run.record.traces.back().temp[50]));
   for (const ChartKind kind : {ChartKind::Profiles, ChartKind::History, ChartKind::Map}) {
+    SCOPED_TRACE(static_cast<int>(kind));
     ChartRequest request;
     request.kind = kind;
     request.compare = kind != ChartKind::Map;
     request.steady = request.implicit = request.compare;
-    for (const ChartFormat format : {ChartFormat::Png, ChartFormat::Svg, ChartFormat::Pdf}) {
-      EXPECT_FALSE(draw_chart(chart_data(run.record, request), format).empty());
+    const ChartData data = chart_data(run.record, request);
+    const Drawn drawn = drawn_in_svg(draw_chart(data, ChartFormat::Svg), 720.0, 540.0);
+    EXPECT_TRUE(drawn.inside);
+    const Box axes{data.x_min, data.x_max, data.y_min, data.y_max};
+    int visible = 0;
+    for (const ChartLine& line : data.lines) {
+      std::vector<double> x = line.x;
+      if (data.log_x) {
+        for (double& value : x) value = std::log10(value);
+      }
+      const Box box =
+          data.log_x ? Box{std::log10(axes.x_min), std::log10(axes.x_max), axes.y_min, axes.y_max}
+                     : axes;
+      // A lone point is a line only where the line has marks.
+      const std::vector<Piece> pieces = visible_pieces(x, line.y, box);
+      if (!std::any_of(pieces.begin(), pieces.end(),
+                       [&line](const Piece& piece) { return piece.size() > 1 || line.marks; })) {
+        continue;
+      }
+      ++visible;
+      EXPECT_TRUE(has_colour(drawn.strokes, line.colour)) << line.label;
     }
+    if (kind == ChartKind::Map) {
+      ASSERT_EQ(data.maps.size(), 1U);
+      std::vector<Rgb> colours;
+      for (const Rgb fill : drawn.fills) {
+        if (!has_colour(colours, fill)) colours.push_back(fill);
+      }
+      EXPECT_GE(colours.size(), 3U);  // the background and both ends of the scale
+    } else {
+      EXPECT_GT(visible, 1);
+    }
+    EXPECT_EQ(draw_chart(data, ChartFormat::Png).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(draw_chart(data, ChartFormat::Pdf).substr(0, 5), "%PDF-");
   }
 }
 

@@ -466,7 +466,8 @@ const std::vector<OptionSpec> OPTIONS = {
              "the chart and in the log of --compare-log, with the steady state;\n"
              "steady, the steady state the wall tends to, as a line; implicit,\n"
              "the same profile stepped by the implicit Crank-Nicolson scheme\n"
-             "with the same K, dotted, stable where the explicit one is not",
+             "with the same K, in short dashes, stable where the explicit one\n"
+             "is not",
      .apply = apply_compare,
      .words = words_of<COMPARISONS>,
      .list = true},

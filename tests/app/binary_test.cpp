@@ -28,6 +28,7 @@
 #include "support/png_read.hpp"
 #include "support/private_dev.hpp"
 #include "support/read_file.hpp"
+#include "support/temp_folder.hpp"
 #include "support/test_console.hpp"
 
 namespace tervanok {
@@ -45,15 +46,6 @@ using testing::read_file;
 
 class Binary : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("tervanok-bin-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   fs::path file(const std::string& name) const { return folder_ / name; }
 
   // Runs the program with these arguments and no standard input; in a /dev of its own where it
@@ -72,7 +64,7 @@ class Binary : public ::testing::Test {
                   read_file(file("err"))};
   }
 
-  fs::path folder_;
+  testing::TempFolder folder_{"bin"};
 };
 
 int lines_in(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
@@ -284,9 +276,9 @@ TEST_F(Binary, TheReadmePicturesAreWhatTheProgramMakesToday) {
   ASSERT_NE(readme.find("docs/make-screenshots"), std::string::npos);
   // The window's picture loads SDL's drivers, which keep memory past the leak check's reach;
   // the scripted runs' own memory is checked by every other test.
-  const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" +
-                              (source / "docs/make-screenshots").string() +
-                              "' '" TERVANOK_BINARY "' '" + folder_.string() + "' >/dev/null";
+  const std::string command =
+      "ASAN_OPTIONS=detect_leaks=0 '" + (source / "docs/make-screenshots").string() +
+      "' '" TERVANOK_BINARY "' '" + folder_.path().string() + "' >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::vector<std::string> pictures = {"title.png", "plot.png"};
 #ifdef TERVANOK_HAVE_CHARTS
@@ -544,7 +536,7 @@ TEST_F(Binary, FilesThatCannotBeWrittenGiveOneLineAndStatusOne) {
   };
   const Case cases[] = {
       {"log to a missing folder", {"--profile-log=" + file("gone/p.csv").string()}, "No such file"},
-      {"screenshot of a folder", {"--screenshot=" + folder_.string()}, "Is a directory"},
+      {"screenshot of a folder", {"--screenshot=" + folder_.path().string()}, "Is a directory"},
       {"log on a full disk", {"--profile-log=/dev/full"}, "No space left"},
       {"screenshot on a full disk", {"--screenshot=/dev/full"}, "No space left"},
       {"screenshot where nobody may write", {"--screenshot=/proc/shot.png"}, "/proc/shot.png"},
@@ -841,7 +833,7 @@ TEST_F(Replay, ABadProfileFacesOrKeyFileIsRefusedBeforeTheRun) {
       {"--profile=warm", "'warm' is not a preset"},
       {"--faces=F", "wants its temperature digit"},
       {"--keys=@" + file("missing").string(), "No such file"},
-      {"--profile=@" + folder_.string(), "Is a directory"},
+      {"--profile=@" + folder_.path().string(), "Is a directory"},
       {"--key-log=", "needs a file name"},
   };
   for (const Case& c : cases) {
@@ -885,7 +877,7 @@ TEST_F(Binary, ARunKilledHalfwayLeavesWholeRowsAndNoPicture) {
   EXPECT_GE(rows.size(), 5U);
   for (const auto& row : rows) EXPECT_EQ(row.size(), 104U);
   // Nothing but the log: no picture, whole or half, and no temporary.
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator{}), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator{}), 1);
 }
 
 }  // namespace

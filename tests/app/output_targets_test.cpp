@@ -24,6 +24,7 @@
 #include "support/png_read.hpp"
 #include "support/private_dev.hpp"
 #include "support/read_file.hpp"
+#include "support/temp_folder.hpp"
 
 namespace tervanok {
 namespace {
@@ -186,9 +187,7 @@ mode_t mode_of(const fs::path& path) {
 class OutputTargets : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("tervanok-targets-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = testing::test_temp_path("targets");
     clear();
     fs::create_directories(folder_);
     // Reachable by the user that privileges are dropped to.

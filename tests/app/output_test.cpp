@@ -19,20 +19,13 @@
 #include "support/png_read.hpp"
 #include "support/private_dev.hpp"
 #include "support/read_file.hpp"
+#include "support/temp_folder.hpp"
 #include "support/test_console.hpp"
 
 namespace tervanok {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path fresh_folder(const std::string& name) {
-  const fs::path folder =
-      fs::temp_directory_path() / ("tervanok-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
 
 using testing::read_file;
 
@@ -47,7 +40,7 @@ TEST(Png, ReadsBackAsTheSamePixelsInBothModes) {
   plot.draw_line(Point{0, 0}, Point{319, 199}, 1);
   plot.print_text("Overflow", PrintEnd::Stay);
 
-  const fs::path folder = fresh_folder("png");
+  const testing::TempFolder folder("png");
   for (const Screen* s : {&screen, &plot}) {
     const Image image = render_screen(*s);
     const fs::path file = folder / "shot.png";
@@ -57,7 +50,6 @@ TEST(Png, ReadsBackAsTheSamePixelsInBothModes) {
     EXPECT_EQ(back.height, image.height);
     EXPECT_EQ(back.rgb, image.rgb);
   }
-  fs::remove_all(folder);
 }
 
 // A picture of n colours, at an odd width so that packed rows end inside a byte, is written with
@@ -70,7 +62,7 @@ TEST(Png, EveryNumberOfColoursReadsBackInTheSmallestForm) {
   };
   const Case cases[] = {{1, 1, 3},  {2, 1, 3},  {3, 2, 3},   {4, 2, 3},  {5, 4, 3},
                         {16, 4, 3}, {17, 8, 3}, {256, 8, 3}, {257, 8, 2}};
-  const fs::path folder = fresh_folder("png-colours");
+  const testing::TempFolder folder("png-colours");
   for (const Case& c : cases) {
     Image image{37, 11, {}};
     for (int i = 0; i < image.width * image.height; ++i) {
@@ -84,7 +76,6 @@ TEST(Png, EveryNumberOfColoursReadsBackInTheSmallestForm) {
     std::ofstream(file, std::ios::binary) << bytes;
     EXPECT_EQ(testing::read_png(file.string()).rgb, image.rgb) << c.colours << " colours";
   }
-  fs::remove_all(folder);
 }
 
 // libpng's own errors come out as ours, with libpng's reason, and leave nothing behind.
@@ -150,13 +141,13 @@ TEST(ProfileLog, ARecordsLogTakesTheWallsColumnToo) {
 }
 
 TEST(OutputFiles, ASaveIsWholeOrNothing) {
-  const fs::path folder = fresh_folder("files");
+  const testing::TempFolder folder("files");
   const fs::path target = folder / "shot.png";
   {
     PendingFile pending(target.string(), "the screenshot");
     EXPECT_FALSE(fs::exists(target));  // nothing appears until it is whole
   }
-  EXPECT_TRUE(fs::is_empty(folder));  // abandoned: no temporary left behind
+  EXPECT_TRUE(fs::is_empty(folder.path()));  // abandoned: no temporary left behind
   std::ofstream(target) << "old";
   {
     PendingFile pending(target.string(), "the screenshot");
@@ -164,15 +155,14 @@ TEST(OutputFiles, ASaveIsWholeOrNothing) {
     pending.commit("new picture");
   }
   EXPECT_EQ(read_file(target), "new picture");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);
-  fs::remove_all(folder);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator{}), 1);
 }
 
 // A log started again is the new run's alone: a file replaced is its header and the new rows,
 // with no temporary left; a file written in place (an open descriptor, as a redirected standard
 // output is) is cut back to where the log began in it, what stood before kept.
 TEST(OutputFiles, ALogStartedAgainHoldsTheNewRunsRowsAlone) {
-  const fs::path folder = fresh_folder("restart");
+  const testing::TempFolder folder("restart");
   const fs::path replaced = folder / "log.csv";
   const fs::path in_place = folder / "out.txt";
   std::ofstream(replaced) << "old log\n";
@@ -189,19 +179,18 @@ TEST(OutputFiles, ALogStartedAgainHoldsTheNewRunsRowsAlone) {
   ::close(fd);
   EXPECT_EQ(read_file(replaced), "head\nlast 1\n");
   EXPECT_EQ(read_file(in_place), "before\nhead\nlast 1\n");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 2);
-  fs::remove_all(folder);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator{}), 2);
 }
 
 TEST(OutputFiles, UnwritablePlacesGiveOneLineNamingTheFile) {
-  const fs::path folder = fresh_folder("bad");
+  const testing::TempFolder folder("bad");
   struct Case {
     std::string path;
     const char* reason;
   };
   const Case cases[] = {
       {(folder / "missing" / "x.png").string(), "No such file or directory"},
-      {folder.string(), "Is a directory"},
+      {folder.path().string(), "Is a directory"},
   };
   for (const Case& c : cases) {
     for (const bool rows : {false, true}) {
@@ -220,7 +209,6 @@ TEST(OutputFiles, UnwritablePlacesGiveOneLineNamingTheFile) {
       }
     }
   }
-  fs::remove_all(folder);
   // A full disk shows when the bytes are written; the device is a private /dev's.
   if (!testing::private_dev_refused().empty()) GTEST_SKIP() << testing::private_dev_refused();
   EXPECT_TRUE(testing::with_private_dev([] {

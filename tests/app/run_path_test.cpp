@@ -63,6 +63,14 @@ Options keyed(const std::string& text, int stop_after) {
   return options;
 }
 
+// The left face at 900, the right one insulated, every node at 0, stopped after batch 2 and at full
+// speed, so that a held picture comes soon.
+Options whole_profile_to_batch_2() {
+  Options options = keyed("f9i" + std::string(100, '0'), 2);
+  options.pace = PACE_MAX;
+  return options;
+}
+
 // Tells what a main is told of a run, in order.
 class Watcher final : public RunWatcher {
  public:
@@ -138,10 +146,8 @@ TEST(RunPath, AHeldEndSaysHowFarEachRunCame) {
   frontend.holds = 2;
   RunSetup setup;
   setup.watched = true;
-  Options options = keyed("f9i" + std::string(100, '0'), 2);
-  options.pace = PACE_MAX;
   Watcher watcher;
-  const RunEnd end = run_on_frontend(frontend, options, setup, watcher);
+  const RunEnd end = run_on_frontend(frontend, whole_profile_to_batch_2(), setup, watcher);
   EXPECT_EQ(end.reason, EndReason::Stopped);
   const std::string line =
       "Stopped after batch 2 (18 steps) \u00b7 R: again \u00b7 G: go on \u00b7 other keys: leave";
@@ -165,10 +171,8 @@ TEST(RunPath, GoingOnRunsTheSameKeysPastTheStop) {
   frontend.choices = {HoldChoice::GoOn, HoldChoice::Again, HoldChoice::GoOn, HoldChoice::Leave};
   RunSetup setup;
   setup.watched = true;
-  Options options = keyed("f9i" + std::string(100, '0'), 2);
-  options.pace = PACE_MAX;
   Watcher watcher;
-  const RunEnd end = run_on_frontend(frontend, options, setup, watcher);
+  const RunEnd end = run_on_frontend(frontend, whole_profile_to_batch_2(), setup, watcher);
   const std::string overflow =
       "Ended with Overflow after batch 32 (118046 steps) \u00b7 R: again \u00b7 other keys: leave";
   EXPECT_EQ(frontend.held,
@@ -202,10 +206,8 @@ TEST(RunPath, TheLastRunsKeysGiveItAgain) {
     RunSetup setup;
     setup.watched = true;
     setup.keep_screen = true;
-    Options options = keyed("f9i" + std::string(100, '0'), 2);
-    options.pace = PACE_MAX;
     Watcher watcher;
-    const RunEnd end = run_on_frontend(frontend, options, setup, watcher);
+    const RunEnd end = run_on_frontend(frontend, whole_profile_to_batch_2(), setup, watcher);
     ASSERT_EQ(frontend.held.size(), c.choices.size() + 1) << c.what;
     EXPECT_EQ(end.reason, c.last_end) << c.what;
     ASSERT_FALSE(watcher.record.traces.empty()) << c.what;

@@ -22,6 +22,7 @@
 
 #include "console/terminal/terminal_signals.hpp"
 #include "support/read_file.hpp"
+#include "support/temp_folder.hpp"
 
 namespace tervanok {
 namespace {
@@ -48,10 +49,7 @@ std::string in_turn(int cycles) {
 
 class ModesFile {
  public:
-  ModesFile()
-      : path_(fs::temp_directory_path() /
-              ("tervanok-modes-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+  ModesFile() : path_(testing::test_temp_path("modes")) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
   }
   ModesFile(const ModesFile&) = delete;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/terminal/tmux_session.hpp"
+#include "support/temp_folder.hpp"
 
 namespace tervanok {
 namespace {
@@ -68,10 +69,7 @@ TEST(TerminalSession, WholeRunAndTheTerminalPutBack) {
 // questions: the run is the one a script gives with the same keys.
 TEST(TerminalSession, AProfileIsTypedWhenTheSweepStartsAndThePersonKeysTheRest) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-  const fs::path files =
-      fs::temp_directory_path() / ("tervanok-profile-" + std::to_string(::getpid()));
-  fs::remove_all(files);
-  fs::create_directories(files);
+  const testing::TempFolder files("profile");
   const std::string logs = " --stop-after=3 --profile=middle";
   SessionSetup setup;
   setup.arguments = logs + " --profile-log=" + (files / "keyed.csv").string() +
@@ -94,7 +92,6 @@ TEST(TerminalSession, AProfileIsTypedWhenTheSweepStartsAndThePersonKeysTheRest) 
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5);  // the header, the profile, 3 batches
   EXPECT_EQ(log, testing::read_file(files / "scripted.csv"));
   EXPECT_EQ(testing::read_file(files / "keyed.keys"), testing::read_file(files / "scripted.keys"));
-  fs::remove_all(files);
 }
 
 // Past the stability limit the traces leave the plot and the temperatures become infinities and
@@ -234,10 +231,7 @@ TEST(TerminalSession, APacedRunHeldAfterItsStopAndRunAgainTheSame) {
 // comparison log byte for byte.
 TEST(TerminalSession, TheLastRunsKeyLogGivesItsFilesAgain) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-  const fs::path folder =
-      fs::temp_directory_path() / ("tervanok-last-run-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const testing::TempFolder folder("last-run");
   const auto named = [&](const char* name) { return quoted((folder / name).string()); };
   SessionSetup setup;
   setup.as_a_user = true;
@@ -282,7 +276,6 @@ TEST(TerminalSession, TheLastRunsKeyLogGivesItsFilesAgain) {
   EXPECT_FALSE(picture.empty());
   EXPECT_EQ(read_file(folder / "again.png"), picture);
   EXPECT_EQ(read_file(folder / "again-compare.csv"), read_file(folder / "held-compare.csv"));
-  fs::remove_all(folder);
 }
 
 // The pace's controls on the status row, worked by clicks that the terminal reports (sent here as

@@ -775,6 +775,12 @@ test("the live chart draws the numbers of the native comparison log, and saves t
   const history = await page.evaluate(() => document.querySelector('#chart path[data-label="node 50"]')?.getAttribute("d"));
   assert.ok(history, "the history of node 50");
   pathPoints(history).forEach(([, py], r) => assert.ok(Math.abs(degreesAt(py) - Number(native[r].t50)) < 0.002, `node 50 at row ${r}`));
+  // A click on the screen while the chart shows the history adds the node under it (pixel
+  // column 63 of the plot is node 20).
+  const screen = await page.locator("#screen").boundingBox();
+  await page.locator("#screen").click({ position: { x: (63.5 / 320) * screen.width, y: screen.height / 2 } });
+  assert.equal(await page.inputValue("#chart-nodes"), "1,50,100,20");
+  assert.ok(await page.evaluate(() => document.querySelector('#chart path[data-label="node 20"]') !== null));
 
   // The steady state between faces at 900 and 0: the straight line.
   await page.selectOption("#chart-kind", "profiles");

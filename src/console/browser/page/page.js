@@ -709,8 +709,9 @@ function chartSoon() {
 
 // A node picked on the chart or the screen joins the history, which the chart then shows.
 function pickNode(node) {
-  const nodes = nodesAsked().filter((n) => n !== node);
-  chartNodes.value = [...nodes, node].slice(-MOST_NODES).join(",");
+  const nodes = nodesAsked();
+  if (!nodes.includes(node)) nodes.push(node);
+  chartNodes.value = nodes.slice(-MOST_NODES).join(",");
   chartKind.value = "history";
   chartNote.textContent = `Node ${node} added.`;
   drawChart();

@@ -148,7 +148,7 @@ try() {
   shift 3
   # ENDS_ONLY="FRONT_END [MOMENT [END]]" tries those cases alone, as when one is looked into.
   [[ -z ${ENDS_ONLY:-} || "$frontend $moment $end" == "${ENDS_ONLY}"* ]] || return 0
-  local expected=("$@") options fault="" ok=no
+  local expected=("$@") options fault="" ok=no sent=0
   rm -f run.* err status shell.pid
   options=("${setup[@]}" "${outputs[@]}")
   if [[ $moment == held ]]; then
@@ -177,9 +177,15 @@ try() {
     *)
       # A second signal follows as the first one's clean-up goes on: late enough to be the second,
       # early enough to find the files still being written.
+      # On a busy machine the clean-up may be over before a later signal comes: the run then
+      # ended as by the signals that reached it, and is judged by those.
       local signal
       for signal in ${end//+/ }; do
-        kill -s "$signal" "$pid" 2>/dev/null || fault="the run was over before the $signal"
+        if ! kill -s "$signal" "$pid" 2>/dev/null; then
+          ((sent > 0)) || fault="the run was over before the $signal"
+          break
+        fi
+        sent=$((sent + 1))
         sleep 0.02
       done
       ;;
@@ -192,8 +198,7 @@ try() {
     cmp -s run.csv full.csv || fault="the rows are not the whole run's"
   fi
   # A third signal ends the run at once, by the first: what is written is what it came to.
-  local signals=${end//[^+]/}
-  [[ -z $fault && ${#signals} -lt 2 ]] && fault=$(outputs_fault "$same")
+  [[ -z $fault && $sent -lt 3 ]] && fault=$(outputs_fault "$same")
   if [[ $end == lost && -z $fault ]] && ! grep -q 'display went away' err; then
     [[ $status == 1 ]] && fault="no line saying the display went away"
   fi
@@ -207,7 +212,7 @@ try() {
   if [[ -z $fault ]]; then
     held=$((held + 1))
     local left="every output whole"
-    [[ ${#signals} -ge 2 ]] && left="ended at once"
+    [[ $sent -ge 3 ]] && left="ended at once"
     printf '  %-8s %-7s %-13s status %-3s %s\n' "$frontend" "$moment" "$end" "$status" "$left"
   else
     failed+=("$frontend $moment $end: $fault")

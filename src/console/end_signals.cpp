@@ -57,6 +57,10 @@ void note_end_signal(EndSignalNotes& notes, int signo) {
 void end_by_signal(int signo) {
   const rlimit no_core{0, 0};
   ::setrlimit(RLIMIT_CORE, &no_core);
+  die_by_signal(signo);
+}
+
+void die_by_signal(int signo) {
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);

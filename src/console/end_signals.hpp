@@ -31,6 +31,10 @@ void note_end_signal(EndSignalNotes& notes, int signo);
 // handler too.
 [[noreturn]] void end_by_signal(int signo);
 
+// Dies the death the signal's default gives, a core file too where the default leaves one: the end
+// of a crash, the display already put back. From a handler too.
+[[noreturn]] void die_by_signal(int signo);
+
 // Catches every end signal for the life of the process's run, into notes that it owns (one at a
 // time in a process), and puts back the handlers it found. A signal that was ignored when the
 // program started stays ignored (nohup, a background job), except SIGTERM, always answered.

@@ -2,7 +2,6 @@
 // terminal back before a stop, a crash or a second call to end, and take it again after a stop.
 #include "console/terminal/terminal_signals.hpp"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,25 +54,6 @@ bool is_pending(int signo) {
   sigset_t pending;
   sigemptyset(&pending);
   return ::sigpending(&pending) == 0 && sigismember(&pending, signo) == 1;
-}
-
-// Dies the death the signal's default gives, the terminal already put back. An end asked for is
-// no crash: it leaves no core file.
-[[noreturn]] void die_of(int signo, bool leave_core) {
-  if (!leave_core) {
-    const rlimit no_core{0, 0};
-    ::setrlimit(RLIMIT_CORE, &no_core);
-  }
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  ::sigaction(signo, &fallback, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signo);
-  ::raise(signo);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  ::_exit(128 + signo);  // not reached: the signal's default ends the process
 }
 
 extern "C" void on_end_signal(int signo) {
@@ -152,7 +132,7 @@ extern "C" void on_continue(int) {
 // stack of its own, since the crash may be the stack's own overflow.
 extern "C" void on_crash(int signo) {
   put_back();
-  die_of(signo, true);
+  die_by_signal(signo);
 }
 
 struct Handled {

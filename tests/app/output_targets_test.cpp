@@ -269,6 +269,18 @@ TEST_F(OutputTargets, EveryKindOfTargetEndsWholeOrUntouched) {
   const auto give_to_nobody = [](const fs::path& path) {
     EXPECT_EQ(::chown(path.c_str(), NOBODY, NOBODY), 0) << path;
   };
+  // Nobody's file, its mode set again once it is nobody's, since the chown clears set-id bits.
+  const auto nobodys = [&](const fs::path& path, int mode) {
+    const std::string file = write(path, mode & 0777);
+    give_to_nobody(file);
+    fs::permissions(file, fs::perms(mode));
+    return file;
+  };
+  // The same in a folder of nobody's, where nobody may replace it.
+  const auto nobodys_in_nobodys_folder = [&](const fs::path& folder, const char* name, int mode) {
+    give_to_nobody(folder);
+    return nobodys(folder / name, mode);
+  };
   const std::string long_name(250, 'n');
   const std::vector<Case> cases = {
       {"a new file", [](const fs::path& f) { return (f / "new").string(); }, 0, nullptr, After::New,
@@ -279,43 +291,21 @@ TEST_F(OutputTargets, EveryKindOfTargetEndsWholeOrUntouched) {
        After::New, "private", 0600},
       // Its owner's own read-only file: left alone, though the folder would let it be replaced.
       {"a read-only file",
-       [&](const fs::path& f) {
-         give_to_nobody(f);
-         const std::string path = write(f / "kept", 0444);
-         give_to_nobody(path);
-         return path;
-       },
-       1, "Permission denied", After::Old, "kept", 0444, root},
+       [&](const fs::path& f) { return nobodys_in_nobodys_folder(f, "kept", 0444); }, 1,
+       "Permission denied", After::Old, "kept", 0444, root},
       // Root, whom the system lets write anything, keeps to a read-only file as well.
       {"a read-only file of root's", [&](const fs::path& f) { return write(f / "kept", 0444); }, 1,
        "Permission denied", After::Old, "kept", 0444},
       // The set-id and sticky bits stay with the file where its owner and group stay its own.
       {"a setgid file replaced by root",
-       [&](const fs::path& f) {
-         const std::string path = write(f / "setgid", 0640);
-         give_to_nobody(path);
-         fs::permissions(path, fs::perms(02640));
-         return path;
-       },
-       0, nullptr, After::New, "setgid", 02640},
+       [&](const fs::path& f) { return nobodys(f / "setgid", 02640); }, 0, nullptr, After::New,
+       "setgid", 02640},
       {"a setgid file of one's own",
-       [&](const fs::path& f) {
-         give_to_nobody(f);
-         const std::string path = write(f / "setgid", 0640);
-         give_to_nobody(path);
-         fs::permissions(path, fs::perms(02640));
-         return path;
-       },
-       0, nullptr, After::New, "setgid", 02640, root},
+       [&](const fs::path& f) { return nobodys_in_nobodys_folder(f, "setgid", 02640); }, 0, nullptr,
+       After::New, "setgid", 02640, root},
       {"a setuid and sticky file of one's own",
-       [&](const fs::path& f) {
-         give_to_nobody(f);
-         const std::string path = write(f / "setuid", 0750);
-         give_to_nobody(path);
-         fs::permissions(path, fs::perms(05750));
-         return path;
-       },
-       0, nullptr, After::New, "setuid", 05750, root},
+       [&](const fs::path& f) { return nobodys_in_nobodys_folder(f, "setuid", 05750); }, 0, nullptr,
+       After::New, "setuid", 05750, root},
       // Root's setuid file, writable by all, in a folder of nobody's: nobody's file now, so
       // without the bit.
       {"another's setuid file replaced by the folder's owner",

@@ -43,7 +43,6 @@ constexpr std::string_view QUERIES = "\x1b[c\x1b[5n";
 // asked first, and answered before the status report by any terminal that knows the question.
 constexpr std::string_view MODE_QUERIES = "\x1b[?7$p\x1b[?25$p";
 constexpr auto REPLY_WAIT = std::chrono::seconds(1);
-constexpr int RESTORE_WAIT_MS = 1000;
 // How often a program in the background looks whether the terminal is its own again.
 constexpr int BACKGROUND_LOOK_MS = 200;
 
@@ -178,7 +177,7 @@ class TerminalFrontend final : public Frontend {
   void restore() override {
     if (restored_) return;
     restored_ = true;
-    if (!lost_ && kitty_shown_) write_bounded(KITTY_DELETE);
+    if (!lost_ && kitty_shown_) write_bounded(tty_, KITTY_DELETE);
     // A second signal meanwhile waits for the put-back to finish, then ends the program.
     modes_.put_back();
     shell_.reset();
@@ -413,23 +412,6 @@ class TerminalFrontend final : public Frontend {
       }
       lost();
       return;
-    }
-  }
-
-  // At the end nothing may hang: a terminal that takes nothing for a second is given up on.
-  void write_bounded(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(tty_, bytes.data(), bytes.size());
-      if (n > 0) {
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        pollfd fd{tty_, POLLOUT, 0};
-        if (::poll(&fd, 1, RESTORE_WAIT_MS) <= 0 || (fd.revents & POLLOUT) == 0) return;
-      } else {
-        return;
-      }
     }
   }
 

@@ -17,23 +17,6 @@ constexpr std::string_view LEAVE_FIRST = "\x18\x1b[0m";
 // A terminal that takes nothing for so long is given up on: a put-back must never hang.
 constexpr int WRITE_WAIT_MS = 1000;
 
-// Writes all of it, waiting (asleep, and boundedly) for a terminal that is slow to take it.
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready{fd, POLLOUT, 0};
-      if (::poll(&ready, 1, WRITE_WAIT_MS) <= 0 || (ready.revents & POLLOUT) == 0) return;
-    } else {
-      return;  // gone: nothing more can be said to it
-    }
-  }
-}
-
 void append(std::array<char, 128>& to, std::size_t& size, std::string_view bytes) {
   for (const char c : bytes) {
     if (size < to.size()) to[size++] = c;
@@ -53,6 +36,22 @@ class Held {
 };
 
 }  // namespace
+
+void write_bounded(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{fd, POLLOUT, 0};
+      if (::poll(&ready, 1, WRITE_WAIT_MS) <= 0 || (ready.revents & POLLOUT) == 0) return;
+    } else {
+      return;  // gone: nothing more can be said to it
+    }
+  }
+}
 
 std::array<ModePair, MODE_COUNT> mode_pairs(const FoundModes& found) {
   return {{
@@ -89,7 +88,7 @@ void TerminalModes::know(const FoundModes& found) {
     append(enter, enter_size, pairs[i].set);
     append(leave, leave_size, pairs[pairs.size() - 1 - i].reset);
   }
-  if (taken_) write_all(out_, {enter.data(), enter_size});
+  if (taken_) write_bounded(out_, {enter.data(), enter_size});
   enter_ = enter;
   enter_size_ = enter_size;
   leave_ = leave;
@@ -106,7 +105,7 @@ void TerminalModes::take() {
   // The settings first: a program in the background is stopped right here (SIGTTOU) before it
   // has written a byte, and the screen stays the shell's.
   ::tcsetattr(tty_, TCSANOW, &raw_);
-  write_all(out_, entering());
+  write_bounded(out_, entering());
   taken_ = 1;
 }
 
@@ -147,7 +146,7 @@ std::optional<ssize_t> TerminalModes::write_if_taken(int fd, std::string_view by
 void TerminalModes::put_back() {
   const Held held(blocked_);
   if (!taken_) return;
-  write_all(out_, leaving());
+  write_bounded(out_, leaving());
   ::tcsetattr(tty_, TCSANOW, &saved_);
   // Only now: a stop or an end that comes meanwhile waits for this to finish.
   taken_ = 0;

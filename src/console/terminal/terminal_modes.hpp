@@ -26,6 +26,11 @@ struct FoundModes {
   std::optional<bool> cursor_visible;
 };
 
+// Writes all of it, waiting (asleep, and boundedly) for a terminal that is slow to take it, and
+// giving up on one that takes nothing for a second or is gone: the end must never hang.
+// Async-signal-safe.
+void write_bounded(int fd, std::string_view bytes);
+
 inline constexpr std::size_t MODE_COUNT = 5;
 
 // The modes of a run in the order they are set: the alternate screen, the cursor hidden, no wrap

@@ -47,15 +47,6 @@ void put_text(std::string& out, const std::string& text) {
   out += '"';
 }
 
-void put_numbers(std::string& out, const std::vector<double>& values) {
-  out += '[';
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) out += ',';
-    put_number(out, values[i]);
-  }
-  out += ']';
-}
-
 std::string style_name(LineStyle style) {
   switch (style) {
     case LineStyle::Dashed:
@@ -70,84 +61,92 @@ std::string style_name(LineStyle style) {
   return "solid";
 }
 
-void put_colour(std::string& out, const Rgb& colour) {
+// Each kind of value the chart hands the page, as JSON; a list of any of them as a JSON list.
+void put_value(std::string& out, double value) { put_number(out, value); }
+void put_value(std::string& out, const std::string& text) { put_text(out, text); }
+void put_value(std::string& out, bool flag) { out += flag ? "true" : "false"; }
+void put_value(std::string& out, LineStyle style) { put_text(out, style_name(style)); }
+void put_value(std::string& out, const Rgb& colour) {
   char text[16];
   std::snprintf(text, sizeof text, "\"#%02x%02x%02x\"", colour.r, colour.g, colour.b);
   out += text;
 }
+void put_value(std::string& out, const ChartLine& line);
+void put_value(std::string& out, const ChartMap& map);
+void put_value(std::string& out, const ChartData::Key& key);
+template <typename T>
+void put_value(std::string& out, const std::vector<T>& items) {
+  out += '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ',';
+    put_value(out, items[i]);
+  }
+  out += ']';
+}
+
+// A JSON object, member by member: each name and value in one call, the braces and commas here.
+// The object is closed when it goes.
+class JsonObject {
+ public:
+  explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
+  JsonObject(const JsonObject&) = delete;
+  JsonObject& operator=(const JsonObject&) = delete;
+  ~JsonObject() { out_ += '}'; }
+
+  template <typename T>
+  JsonObject& put(const char* name, const T& value) {
+    out_ += first_ ? "\"" : ",\"";
+    first_ = false;
+    out_ += name;
+    out_ += "\":";
+    put_value(out_, value);
+    return *this;
+  }
+
+ private:
+  std::string& out_;
+  bool first_ = true;
+};
+
+void put_value(std::string& out, const ChartLine& line) {
+  JsonObject(out)
+      .put("label", line.label)
+      .put("colour", line.colour)
+      .put("style", line.style)
+      .put("marks", line.marks)
+      .put("width", line.width)
+      .put("x", line.x)
+      .put("y", line.y);
+}
+
+void put_value(std::string& out, const ChartMap& map) {
+  JsonObject(out)
+      .put("xEdges", map.x_edges)
+      .put("yEdges", map.y_edges)
+      .put("low", map.low)
+      .put("high", map.high)
+      .put("scaleLabel", map.scale_label)
+      .put("columns", map.columns);
+}
+
+void put_value(std::string& out, const ChartData::Key& key) {
+  JsonObject(out).put("label", key.label).put("style", key.style);
+}
 
 std::string chart_json(const ChartData& data) {
-  std::string out = "{\"title\":";
-  put_text(out, data.title);
-  out += ",\"subtitle\":";
-  put_text(out, data.subtitle);
-  out += ",\"xLabel\":";
-  put_text(out, data.x_label);
-  out += ",\"yLabel\":";
-  put_text(out, data.y_label);
-  out += ",\"x\":[";
-  put_number(out, data.x_min);
-  out += ',';
-  put_number(out, data.x_max);
-  out += "],\"y\":[";
-  put_number(out, data.y_min);
-  out += ',';
-  put_number(out, data.y_max);
-  out += "],\"logX\":";
-  out += data.log_x ? "true" : "false";
-  out += ",\"lines\":[";
-  for (std::size_t i = 0; i < data.lines.size(); ++i) {
-    const ChartLine& line = data.lines[i];
-    if (i > 0) out += ',';
-    out += "{\"label\":";
-    put_text(out, line.label);
-    out += ",\"colour\":";
-    put_colour(out, line.colour);
-    out += ",\"style\":";
-    put_text(out, style_name(line.style));
-    out += ",\"marks\":";
-    out += line.marks ? "true" : "false";
-    out += ",\"width\":";
-    put_number(out, line.width);
-    out += ",\"x\":";
-    put_numbers(out, line.x);
-    out += ",\"y\":";
-    put_numbers(out, line.y);
-    out += '}';
-  }
-  out += "],\"maps\":[";
-  for (std::size_t i = 0; i < data.maps.size(); ++i) {
-    const ChartMap& map = data.maps[i];
-    if (i > 0) out += ',';
-    out += "{\"xEdges\":";
-    put_numbers(out, map.x_edges);
-    out += ",\"yEdges\":";
-    put_numbers(out, map.y_edges);
-    out += ",\"low\":";
-    put_number(out, map.low);
-    out += ",\"high\":";
-    put_number(out, map.high);
-    out += ",\"scaleLabel\":";
-    put_text(out, map.scale_label);
-    out += ",\"columns\":[";
-    for (std::size_t c = 0; c < map.columns.size(); ++c) {
-      if (c > 0) out += ',';
-      put_numbers(out, map.columns[c]);
-    }
-    out += "]}";
-  }
-  out += "],\"keys\":[";
-  for (std::size_t i = 0; i < data.keys.size(); ++i) {
-    if (i > 0) out += ',';
-    out += "{\"label\":";
-    put_text(out, data.keys[i].label);
-    out += ",\"style\":";
-    put_text(out, style_name(data.keys[i].style));
-    out += '}';
-  }
-  out += "],\"legendMore\":";
-  put_text(out, data.legend_more);
-  out += '}';
+  std::string out;
+  JsonObject(out)
+      .put("title", data.title)
+      .put("subtitle", data.subtitle)
+      .put("xLabel", data.x_label)
+      .put("yLabel", data.y_label)
+      .put("x", std::vector<double>{data.x_min, data.x_max})
+      .put("y", std::vector<double>{data.y_min, data.y_max})
+      .put("logX", data.log_x)
+      .put("lines", data.lines)
+      .put("maps", data.maps)
+      .put("keys", data.keys)
+      .put("legendMore", data.legend_more);
   return out;
 }
 

@@ -9,33 +9,41 @@ namespace tervanok {
 
 namespace {
 
-// What every front end is handed: the plot's own order of its attributes, and the end signals.
-[[maybe_unused]] FrontendStart program_start(EndSignalNotes& end_signals) {
-  return FrontendStart{ATTRIBUTES_BY_IMPORTANCE, &end_signals};
-}
+// The window and the terminal are modules opened only here, so that a scripted run loads none of
+// their libraries; a build may have made either without the other.
+struct FrontendModule {
+  bool built;
+  const char* file;
+  const char* entry;
+  const char* missing;  // the line where this build has none
+};
 
-// Each start_* gives the front end, or null and one line in `why`. The window and the terminal are
-// modules opened only here, so that a scripted run loads none of their libraries.
-std::unique_ptr<Frontend> start_window_frontend(std::string& why,
-                                                [[maybe_unused]] EndSignalNotes& end_signals) {
 #ifdef TERVANOK_HAVE_WINDOW
-  return start_frontend_module("tervanok-window.so", "tervanok_start_window",
-                               program_start(end_signals), why);
+constexpr bool WINDOW_BUILT = true;
 #else
-  why = "tervanok: this build has no window (it was made without SDL2)";
-  return nullptr;
+constexpr bool WINDOW_BUILT = false;
 #endif
-}
-
-std::unique_ptr<Frontend> start_terminal_frontend(std::string& why,
-                                                  [[maybe_unused]] EndSignalNotes& end_signals) {
 #ifdef TERVANOK_HAVE_TERMINAL
-  return start_frontend_module("tervanok-terminal.so", "tervanok_start_terminal",
-                               program_start(end_signals), why);
+constexpr bool TERMINAL_BUILT = true;
 #else
-  why = "tervanok: this build has no terminal display";
-  return nullptr;
+constexpr bool TERMINAL_BUILT = false;
 #endif
+
+constexpr FrontendModule WINDOW{WINDOW_BUILT, "tervanok-window.so", "tervanok_start_window",
+                                "tervanok: this build has no window (it was made without SDL2)"};
+constexpr FrontendModule TERMINAL{TERMINAL_BUILT, "tervanok-terminal.so", "tervanok_start_terminal",
+                                  "tervanok: this build has no terminal display"};
+
+// The front end, or null and one line in `why`. Each is handed the plot's own order of its
+// attributes, and the end signals.
+std::unique_ptr<Frontend> start_module_frontend(const FrontendModule& module, std::string& why,
+                                                EndSignalNotes& end_signals) {
+  if (!module.built) {
+    why = module.missing;
+    return nullptr;
+  }
+  return start_frontend_module(module.file, module.entry,
+                               FrontendStart{ATTRIBUTES_BY_IMPORTANCE, &end_signals}, why);
 }
 
 // A reason without its "tervanok: ", to stand second in a line.
@@ -54,18 +62,18 @@ FrontendChoice start_frontend(UiChoice ui, EndSignalNotes& end_signals) {
       choice.frontend = std::make_unique<ScriptFrontend>(&end_signals);
       break;
     case UiChoice::Window:
-      choice.frontend = start_window_frontend(choice.why, end_signals);
+      choice.frontend = start_module_frontend(WINDOW, choice.why, end_signals);
       break;
     case UiChoice::Terminal:
-      choice.frontend = start_terminal_frontend(choice.why, end_signals);
+      choice.frontend = start_module_frontend(TERMINAL, choice.why, end_signals);
       break;
     case UiChoice::Auto: {
       // A window where one can be opened; otherwise the terminal, without a word about why not.
       std::string no_window;
-      choice.frontend = start_window_frontend(no_window, end_signals);
+      choice.frontend = start_module_frontend(WINDOW, no_window, end_signals);
       if (!choice.frontend) {
         std::string no_terminal;
-        choice.frontend = start_terminal_frontend(no_terminal, end_signals);
+        choice.frontend = start_module_frontend(TERMINAL, no_terminal, end_signals);
         // Only when neither can start does the user hear why the window could not either.
         choice.why = no_terminal + "; and " + without_prefix(no_window);
       }

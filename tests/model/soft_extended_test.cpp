@@ -123,25 +123,25 @@ std::vector<KnownCase> known_cases() {
   };
 }
 
+// A known case's operation, in our arithmetic or the FPU's: '+', '-', '*', or else twice the first.
+template <typename Arithmetic, typename Value>
+Value known_operation(char op, Value a, Value b) {
+  switch (op) {
+    case '+':
+      return Arithmetic::add(a, b);
+    case '-':
+      return Arithmetic::subtract(a, b);
+    case '*':
+      return Arithmetic::multiply(a, b);
+    default:
+      return Arithmetic::twice(a);
+  }
+}
+
 TEST(SoftExtended, GivesTheKnownResults) {
   for (const KnownCase& c : known_cases()) {
-    const Soft::Value a = Soft::from_bits(c.a);
-    const Soft::Value b = Soft::from_bits(c.b);
-    Soft::Value result{};
-    switch (c.op) {
-      case '+':
-        result = Soft::add(a, b);
-        break;
-      case '-':
-        result = Soft::subtract(a, b);
-        break;
-      case '*':
-        result = Soft::multiply(a, b);
-        break;
-      default:
-        result = Soft::twice(a);
-        break;
-    }
+    const Soft::Value result =
+        known_operation<Soft>(c.op, Soft::from_bits(c.a), Soft::from_bits(c.b));
     EXPECT_EQ(hex(Soft::to_bits(result)), hex(c.result)) << c.what;
   }
 }
@@ -493,23 +493,8 @@ TEST_P(SoftAgainstHardware, AgreesBitForBit) {
 
 TEST(SoftExtended, KnownResultsAreTheFpus) {
   for (const KnownCase& c : known_cases()) {
-    const long double a = long_double_from(c.a);
-    const long double b = long_double_from(c.b);
-    long double result = 0;
-    switch (c.op) {
-      case '+':
-        result = Hard::add(a, b);
-        break;
-      case '-':
-        result = Hard::subtract(a, b);
-        break;
-      case '*':
-        result = Hard::multiply(a, b);
-        break;
-      default:
-        result = Hard::twice(a);
-        break;
-    }
+    const long double result =
+        known_operation<Hard>(c.op, long_double_from(c.a), long_double_from(c.b));
     EXPECT_EQ(hex(bits_of(result)), hex(c.result)) << c.what;
   }
   for (const SingleCase& c : single_cases()) {

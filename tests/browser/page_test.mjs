@@ -68,6 +68,15 @@ async function openPage(query = "", at = origin) {
 const untilState = (page, state) =>
   page.waitForFunction((wanted) => document.body.dataset.state === wanted, state);
 
+// A fresh page, running its title, with the set-up panel's faces chosen.
+async function pageWithFaces(left, right) {
+  const page = await openPage();
+  await untilState(page, "running");
+  await page.selectOption("#left-face", left);
+  await page.selectOption("#right-face", right);
+  return page;
+}
+
 // The canvas as the page drew it, in 0xRRGGBB pixels.
 function canvasPicture(page) {
   return page.evaluate(() => {
@@ -503,10 +512,7 @@ test("R after a run at full speed runs again at full speed, and the link carries
 });
 
 test("the set-up panel starts a run as --faces and --profile do; its link names them, and Start again starts clean", async () => {
-  const page = await openPage();
-  await untilState(page, "running");
-  await page.selectOption("#left-face", "F5");
-  await page.selectOption("#right-face", "I");
+  const page = await pageWithFaces("F5", "I");
   await page.click("button[data-preset=sine]");
   await page.click("#type-profile");
   await page.fill("#diffusion-number", "0.7");
@@ -835,10 +841,7 @@ test("the scales and the faces stand around the plot, each beside its line, and 
 });
 
 test("a real wall from the set-up gives the times in its units, as --wall does", async () => {
-  const page = await openPage();
-  await untilState(page, "running");
-  await page.selectOption("#left-face", "F9");
-  await page.selectOption("#right-face", "I");
+  const page = await pageWithFaces("F9", "I");
   await page.selectOption("#wall-material", "brick");
   await page.fill("#wall-thickness", "30cm");
   await Promise.all([page.waitForEvent("load"), page.click("#start-setup")]);

@@ -27,6 +27,9 @@ for made in "$out"/tervanok_*.dsc "$out"/tervanok_*_*.deb "$out"/tervanok-dbgsym
 done
 binary=$out/unpacked/usr/bin/tervanok
 dpkg-deb -x "$out"/tervanok_*_*.deb "$out/unpacked"
+# The page as one file ships beside the program.
+[ -s "$out/unpacked/usr/share/tervanok/tervanok.html" ] ||
+  { echo "debian_package: no page as one file in the package"; failed=1; }
 # Each flag leaves a mark in the binary: fortified calls, a stack protector, full RELRO, PIE.
 grep -q '__[a-z]*_chk' <(readelf --dyn-syms -W "$binary") ||
   { echo "debian_package: no fortified call in $binary"; failed=1; }

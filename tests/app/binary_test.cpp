@@ -559,10 +559,12 @@ TEST_F(Binary, FilesThatCannotBeWrittenGiveOneLineAndStatusOne) {
 
 // A file that cannot be written at the end costs no other: it is said, the rest are written.
 TEST_F(Binary, AFileThatFailsAtTheEndLeavesTheOthersWritten) {
+  if (!testing::private_dev_refused().empty()) GTEST_SKIP() << testing::private_dev_refused();
   const std::string comparison = file("compare.csv").string();
   const Result result =
       run({"--ui=none", "--keys=" + TYPICAL_KEYS, "--stop-after=1", "--key-log=/dev/full",
-           "--compare=analytic", "--compare-log=" + comparison});
+           "--compare=analytic", "--compare-log=" + comparison},
+          true);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(lines_in(result.err), 1) << result.err;
   EXPECT_NE(result.err.find("the key log"), std::string::npos) << result.err;

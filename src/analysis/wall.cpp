@@ -124,6 +124,15 @@ WallParse parse_wall(std::string_view text) {
     }
     wall.thickness = *number * unit.metres;
     wall.thickness_text = std::string(thick);
+    // Every time of the run is its Fourier number times this scale: out of these bounds the
+    // times of a long run overflow, or the first ones fall to 0, and no time axis can be drawn.
+    const double scale = wall.thickness * wall.thickness / wall.diffusivity;
+    if (!(scale >= 1e-300 && scale <= 1e300)) {
+      parse.error =
+          "the wall's time scale, thickness² / diffusivity, must lie between 1e-300 s "
+          "and 1e300 s";
+      return parse;
+    }
     parse.wall = wall;
     return parse;
   }

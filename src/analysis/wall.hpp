@@ -37,7 +37,8 @@ struct WallParse {
 };
 
 // "MATERIAL,THICKNESS" or "DIFFUSIVITY,THICKNESS": a material of the table in any case, or a
-// diffusivity in m^2/s above 0; a thickness above 0 with its unit, m, cm or mm ("30cm", "0.2m").
+// diffusivity in m^2/s above 0; a thickness above 0 with its unit, m, cm or mm ("30cm", "0.2m");
+// together a time scale, thickness^2 / diffusivity, from 1e-300 s to 1e300 s.
 WallParse parse_wall(std::string_view text);
 
 // The time in seconds at which a trace stands in the wall: its Fourier number K steps / 101^2

@@ -56,6 +56,11 @@ TEST(Wall, ABadWallSaysWhatIsWrong) {
       {"brick,30km", "the thickness is a number with its unit"},
       {"brick,0mm", "the thickness must be above 0"},
       {"brick,30cm,1", "the thickness is a number with its unit"},
+      // Each part finite, but the time scale thickness² / diffusivity is not.
+      {"brick,1e300m", "the wall's time scale"},   // infinite
+      {"brick,1e-300m", "the wall's time scale"},  // 0
+      {"1e300,1e-150m", "the wall's time scale"},  // falls to 0
+      {"1e-300,1e4m", "the wall's time scale"},    // a long run's times overflow
   };
   for (const Case& c : cases) {
     const WallParse parse = parse_wall(c.spec);

@@ -126,7 +126,7 @@ WallParse parse_wall(std::string_view text) {
     wall.thickness_text = std::string(thick);
     // Every time of the run is its Fourier number times this scale: out of these bounds the
     // times of a long run overflow, or the first ones fall to 0, and no time axis can be drawn.
-    const double scale = wall.thickness * wall.thickness / wall.diffusivity;
+    const double scale = wall.seconds_per_fourier();
     if (!(scale >= 1e-300 && scale <= 1e300)) {
       parse.error =
           "the wall's time scale, thickness² / diffusivity, must lie between 1e-300 s "
@@ -141,8 +141,7 @@ WallParse parse_wall(std::string_view text) {
 }
 
 double wall_seconds(const Wall& wall, float diffusion_number, long steps) {
-  return fourier_number(diffusion_number, steps) * wall.thickness * wall.thickness /
-         wall.diffusivity;
+  return fourier_number(diffusion_number, steps) * wall.seconds_per_fourier();
 }
 
 TimeUnit time_unit_for(double seconds) {

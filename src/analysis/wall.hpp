@@ -29,6 +29,8 @@ struct Wall {
   double diffusivity = 0.0;    // m^2/s
   double thickness = 0.0;      // m, from face to face
   std::string thickness_text;  // as it was written: "30cm"
+  // The wall's own time scale, thickness^2 / diffusivity: the seconds of one Fourier number.
+  double seconds_per_fourier() const { return thickness * thickness / diffusivity; }
 };
 
 struct WallParse {
@@ -42,7 +44,7 @@ struct WallParse {
 WallParse parse_wall(std::string_view text);
 
 // The time in seconds at which a trace stands in the wall: its Fourier number K steps / 101^2
-// (the wall is 101 node spacings thick) times the wall's own time scale, thickness^2 / diffusivity.
+// (the wall is 101 node spacings thick) times the wall's own time scale.
 double wall_seconds(const Wall& wall, float diffusion_number, long steps);
 
 // A unit of time, and the one that a time reads best in: seconds below a minute, minutes below an

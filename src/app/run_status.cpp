@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "analysis/analytic.hpp"
 #include "state/run_state.hpp"
 
 namespace tervanok {
@@ -14,13 +15,10 @@ namespace {
 
 constexpr const char* DOT = " \u00B7 ";
 
-// The Fourier number of a time: the steps times K over the wall's 101 spacings squared, the time
-// in units of the whole wall's own time scale. Three significant digits, never an exponent: "0",
-// "0.000314", "0.0233", "4.63".
+// The Fourier number of a time, in three significant digits, never an exponent: "0", "0.000314",
+// "0.0233", "4.63".
 std::string fourier_text(long steps, float diffusion_number) {
-  constexpr double WALL_SPACINGS = static_cast<double>(NODE_COUNT - 1);
-  const double fourier =
-      static_cast<double>(steps) * diffusion_number / (WALL_SPACINGS * WALL_SPACINGS);
+  const double fourier = fourier_number(diffusion_number, steps);
   char text[64];
   if (!(fourier > 0.0) || !std::isfinite(fourier)) {
     std::snprintf(text, sizeof text, "%.3g", fourier);

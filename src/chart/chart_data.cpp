@@ -121,7 +121,7 @@ std::string run_summary(const RunRecord& record, const std::optional<Wall>& wall
 // A time axis in Fourier numbers turned into the real wall's time, in the unit that its longest
 // time reads best in.
 void in_wall_time(ChartData& data, const Wall& wall) {
-  const double per_fourier = wall.thickness * wall.thickness / wall.diffusivity;
+  const double per_fourier = wall.seconds_per_fourier();
   const TimeUnit unit = time_unit_for(data.x_max * per_fourier);
   const double scale = per_fourier / unit.seconds;
   const auto rescale = [scale](double& x) { x *= scale; };

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chart/clip.hpp"
@@ -250,14 +251,14 @@ std::size_t legend_entries(const ChartData& data) {
 }
 
 // A text's width in millimetres at the current character height, reckoned generously: the
-// cairo fonts' letters average about half their height across, and no letter is wider than 0.6.
+// cairo fonts' letters average about half their height across, and a line of them no more than 0.7.
 double text_width(const std::string& text) {
   PLFLT default_height = 0;
   PLFLT height = 0;
   plgchr(&default_height, &height);
   std::size_t characters = 0;
   for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return static_cast<double>(characters) * height * 0.6;
+  return static_cast<double>(characters) * height * 0.7;
 }
 
 // Where the plot ends, so that the legend beside it stays on the page: each of its columns as wide
@@ -274,25 +275,57 @@ double legend_left(const ChartData& data) {
   return std::clamp(0.97 - 0.02 - legend, 0.45, 0.82);
 }
 
-// The subtitle above the plot, in one line where it fits across the page and else in two, split
-// after the last "; " that lets the first fit: it never runs past the page's edge.
-void draw_subtitle(const std::string& subtitle) {
-  const std::string text = plain(subtitle);
-  // The page's width in millimetres, less a margin each side.
-  constexpr double ROOM = PAGE_WIDTH / 72.0 * 25.4 * 0.92;
-  std::size_t split = std::string::npos;
-  if (text_width(text) > ROOM) {
-    for (std::size_t at = text.find("; "); at != std::string::npos; at = text.find("; ", at + 1)) {
-      if (text_width(text.substr(0, at + 1)) > ROOM) break;
+// The page's width in millimetres, and the margin that text keeps from either edge.
+constexpr double PAGE_MM = PAGE_WIDTH / 72.0 * 25.4;
+constexpr double TEXT_MARGIN = PAGE_MM * 0.04;
+
+// A text in as few lines as keep each within the page's margins at the current character height,
+// split after a "; " (the first lines as long as fit); a part with no "; " to split at stays whole.
+std::vector<std::string> lines_within_page(const std::string& text) {
+  constexpr double ROOM = PAGE_MM - 2.0 * TEXT_MARGIN;
+  std::vector<std::string> lines;
+  std::string rest = text;
+  while (text_width(rest) > ROOM) {
+    std::size_t split = std::string::npos;
+    for (std::size_t at = rest.find("; "); at != std::string::npos; at = rest.find("; ", at + 1)) {
+      if (text_width(rest.substr(0, at + 1)) > ROOM) break;
       split = at;
     }
+    if (split == std::string::npos) break;
+    lines.push_back(rest.substr(0, split + 1));
+    rest = rest.substr(split + 2);
   }
-  if (split == std::string::npos) {
-    plmtex("t", 1.6, 0.5, 0.5, text.c_str());
-    return;
+  lines.push_back(rest);
+  return lines;
+}
+
+// Lines of text above the plot, the last `disp` character heights above it and each `spacing`
+// above the next: centred over the plot (from `left` to `right` of the page's width) where a line
+// fits there, else moved in just far enough to stay inside the page, since a wide legend leaves
+// the plot's middle well left of the page's.
+void draw_above(const std::string& text, double disp, double spacing, double left, double right) {
+  const std::vector<std::string> lines = lines_within_page(plain(text));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const double half = text_width(lines[i]) / 2.0;
+    const double centre = (left + right) / 2.0 * PAGE_MM;
+    const double low = TEXT_MARGIN + half;
+    const double high = PAGE_MM - TEXT_MARGIN - half;
+    const double moved = low > high ? PAGE_MM / 2.0 : std::clamp(centre, low, high);
+    const double pos = moved == centre ? 0.5 : (moved / PAGE_MM - left) / (right - left);
+    plmtex("t", disp + spacing * static_cast<double>(lines.size() - 1 - i), pos, 0.5,
+           lines[i].c_str());
   }
-  plmtex("t", 2.7, 0.5, 0.5, text.substr(0, split + 1).c_str());
-  plmtex("t", 1.4, 0.5, 0.5, text.substr(split + 2).c_str());
+}
+
+// The subtitle below the title: one line 1.6 character heights above the plot, or split as
+// lines_within_page splits it, the last 1.4 above and each 1.3 above the next.
+void draw_subtitle(const std::string& subtitle, double left, double right) {
+  plschr(0.0, 0.8);
+  if (lines_within_page(plain(subtitle)).size() == 1) {
+    draw_above(subtitle, 1.6, 0.0, left, right);
+  } else {
+    draw_above(subtitle, 1.4, 1.3, left, right);
+  }
 }
 
 void draw(const ChartData& data) {
@@ -300,7 +333,8 @@ void draw(const ChartData& data) {
   pladv(0);
   // Room on the right for the legend or the colour scale.
   const double right = data.maps.empty() ? legend_left(data) : 0.80;
-  plvpor(0.1, right, 0.11, 0.86);
+  constexpr double LEFT = 0.1;
+  plvpor(LEFT, right, 0.11, 0.86);
   const Box box{axis_x(data, data.x_min), axis_x(data, data.x_max), data.y_min, data.y_max};
   plwind(box.x_min, box.x_max, box.y_min, box.y_max);
   plcol0(INK);
@@ -312,9 +346,8 @@ void draw(const ChartData& data) {
   }
   pllab(plain(data.x_label).c_str(), plain(data.y_label).c_str(), "");
   plschr(0.0, 1.0);
-  plmtex("t", 3.6, 0.5, 0.5, plain(data.title).c_str());
-  plschr(0.0, 0.8);
-  draw_subtitle(data.subtitle);
+  draw_above(data.title, 3.6, 1.2, LEFT, right);
+  draw_subtitle(data.subtitle, LEFT, right);
   plschr(0.0, 0.9);
   draw_lines(data, box, palette);
   if (data.maps.empty()) {

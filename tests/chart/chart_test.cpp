@@ -446,5 +446,72 @@ TEST(ChartFile, AnUnstableRunDrawsWhatLiesInsideItsAxesAndNothingElse) {
   }
 }
 
+// Every glyph of the text above the plot lies inside the page: from its place to its own right
+// edge (the furthest point of its outline), in an SVG chart.
+bool text_above_plot_inside(const std::string& svg, double width, double plot_top) {
+  std::vector<std::pair<std::string, double>> right_edges;  // each glyph's id and right edge
+  for (std::size_t at = svg.find("<symbol "); at != std::string::npos;
+       at = svg.find("<symbol ", at + 1)) {
+    const std::size_t id_at = svg.find("id=\"", at) + 4;
+    const std::string id = svg.substr(id_at, svg.find('"', id_at) - id_at);
+    const std::size_t end = svg.find("</symbol>", at);
+    double right = 0.0;
+    const std::size_t d_at = svg.find("d=\"", at);
+    if (d_at < end) {
+      std::stringstream path(svg.substr(d_at + 3, svg.find('"', d_at + 3) - d_at - 3));
+      int index = 0;
+      for (std::string word; path >> word;) {
+        if (std::isalpha(static_cast<unsigned char>(word[0]))) continue;
+        if (index++ % 2 == 0) right = std::max(right, std::strtod(word.c_str(), nullptr));
+      }
+    }
+    right_edges.emplace_back(id, right);
+  }
+  int glyphs = 0;
+  for (std::size_t at = svg.find("<use xlink:href=\"#"); at != std::string::npos;
+       at = svg.find("<use xlink:href=\"#", at + 1)) {
+    const std::size_t id_at = at + 18;
+    const std::string id = svg.substr(id_at, svg.find('"', id_at) - id_at);
+    const double x = std::strtod(svg.c_str() + svg.find("x=\"", at) + 3, nullptr);
+    const double y = std::strtod(svg.c_str() + svg.find("y=\"", at) + 3, nullptr);
+    if (y >= plot_top) continue;
+    ++glyphs;
+    double right = 0.0;
+    for (const auto& [name, edge] : right_edges) {
+      if (name == id) right = edge;
+    }
+    if (x < 0.0 || x + right > width) return false;
+  }
+  return glyphs > 0;
+}
+
+// A wide legend pushes the plot's middle far left of the page's: a long title and subtitle
+// stay inside the page all the same, moved in or split after a "; ".
+TEST(ChartFile, ALongTitleAndSubtitleStayInsideThePage) {
+  ASSERT_EQ(charts_unavailable(), "");
+  const LoggedRun run = run_logged(TYPICAL_KEYS, 20);
+  ChartRequest request;
+  request.kind = ChartKind::Profiles;
+  request.wall = parse_wall("stainless,30cm").wall;
+  const ChartData plain = chart_data(run.record, request);
+  const std::string longer = "; and a good deal more to say about this wall and its faces";
+  struct Case {
+    const char* what;
+    std::string title, subtitle;
+  };
+  const Case cases[] = {
+      {"as the run gives them", plain.title, plain.subtitle},
+      {"too long for one line", plain.title + longer, plain.subtitle + longer + longer},
+  };
+  for (const Case& c : cases) {
+    ChartData data = plain;
+    data.title = c.title;
+    data.subtitle = c.subtitle;
+    // The plot's top edge is 0.86 of the page's height up from its foot.
+    EXPECT_TRUE(text_above_plot_inside(draw_chart(data, ChartFormat::Svg), 720.0, 540.0 * 0.14))
+        << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace tervanok

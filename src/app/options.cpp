@@ -536,14 +536,6 @@ int console_pace(const Options& options, bool interactive) {
   return interactive ? PC_STEPS_PER_SECOND : 0;
 }
 
-std::vector<std::string_view> option_names() {
-  std::vector<std::string_view> names;
-  for (const OptionSpec& spec : OPTIONS) {
-    if (!spec.hidden) names.push_back(spec.name);
-  }
-  return names;
-}
-
 ParsedCommandLine parse_command_line(const std::vector<std::string>& args, bool read_files) {
   ParsedCommandLine parsed;
   const auto fail = [&parsed](std::string why) {

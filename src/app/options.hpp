@@ -94,9 +94,6 @@ const std::vector<OptionSpec>& option_table();
 // its emulated file system holds (a device without end) is not for a link to name.
 ParsedCommandLine parse_command_line(const std::vector<std::string>& args, bool read_files = true);
 
-// The names of every option, as --help lists them.
-std::vector<std::string_view> option_names();
-
 // The text of --help.
 std::string help_text();
 

@@ -105,10 +105,12 @@ TEST_F(Binary, HelpAndTheManualPageListEveryOption) {
     EXPECT_LT(tag, list_end) << preset.name;
   }
 #endif
-  for (const std::string_view option : option_names()) {
-    EXPECT_NE(help.out.find("  " + std::string(option)), std::string::npos) << option;
+  for (const OptionSpec& spec : option_table()) {
+    if (spec.hidden) continue;
+    const std::string option(spec.name);
+    EXPECT_NE(help.out.find("  " + option), std::string::npos) << option;
 #ifdef TERVANOK_MANUAL
-    EXPECT_NE(manual.find(std::string(option)), std::string::npos) << option;
+    EXPECT_NE(manual.find(option), std::string::npos) << option;
 #endif
   }
   const Result version = run({"--version"});

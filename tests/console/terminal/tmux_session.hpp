@@ -205,7 +205,14 @@ class Session {
     if (!pid.empty() && !error && exe == fs::weakly_canonical(TERVANOK_BINARY, error)) {
       ::kill(std::stoi(pid), SIGKILL);
     }
-    fs::remove_all(folder_);
+    // The shell around the program outlives the server's hangup for a moment and may still be
+    // writing its last notes here, so the folder is taken away again until nothing comes back.
+    std::error_code gone;
+    for (int tries = 0; tries < 100; ++tries) {
+      fs::remove_all(folder_, gone);
+      if (!gone) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
 
   std::string tmux(const std::string& arguments) const {

@@ -1,5 +1,5 @@
 // Two or more builds of the page compared on one busy machine: the same run as page_run.mjs (32
-// batches from a hot left face, timed from the first picture to the profile log's row of batch
+// batches from a hot left face, timed from the program's start to the profile log's row of batch
 // 32), but one chromium alternating the builds page by page, so that whatever else the machine
 // does falls on all of them alike. Prints each build's median, fastest run and quartiles.
 // Usage: node bench/page_compare.mjs RUNS WASM_BUILD_FOLDER/web WASM_BUILD_FOLDER/web...
@@ -17,7 +17,7 @@ const servers = await Promise.all(folders.map(serve));
 const browser = await launchChromium();
 const times = folders.map(() => []);
 for (let i = 0; i < runs; ++i) {
-  for (let f = 0; f < folders.length; ++f) times[f].push(await timePageRun(browser, servers[f]));
+  for (let f = 0; f < folders.length; ++f) times[f].push((await timePageRun(browser, servers[f])).run);
 }
 await browser.close();
 for (const server of servers) server.close();

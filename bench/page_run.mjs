@@ -1,11 +1,12 @@
 // The page's whole run against the native program's: the timed run of page_timing.mjs on the page,
 // and the same keys as a whole process natively. Medians of a few runs each, and the fastest of
-// each beside them.
+// each beside them; the page's run is given whole and without the browser's turns, and the page's
+// readiness for a first key apart, from a load with no keys.
 // Usage: node bench/page_run.mjs WASM_BUILD_FOLDER/web NATIVE_TERVANOK [RUNS]
 // (playwright-core from tests/browser: npm ci there, or NODE_PATH pointing at its node_modules.)
 import { spawnSync } from "node:child_process";
 
-import { KEYS, launchChromium, median, serve, timePageRunAndStart } from "./page_timing.mjs";
+import { KEYS, launchChromium, median, serve, timePageReady, timePageRun } from "./page_timing.mjs";
 
 const [pageFolder, binary, runsText] = process.argv.slice(2);
 const runs = Number(runsText ?? 7);
@@ -20,18 +21,22 @@ for (let i = 0; i < runs; ++i) {
 
 const server = await serve(pageFolder);
 const browser = await launchChromium();
-const onPage = [];
+const whole = [];
+const own = [];
 const ready = [];
 for (let i = 0; i < runs; ++i) {
-  const times = await timePageRunAndStart(browser, server);
-  onPage.push(times.run);
-  ready.push(times.ready);
+  const times = await timePageRun(browser, server);
+  whole.push(times.run);
+  own.push(times.run - times.turns);
+  ready.push(await timePageReady(browser, server));
 }
 await browser.close();
 server.close();
 const n = median(native);
-const p = median(onPage);
-console.log(`native whole process ${n.toFixed(1)} ms, page run ${p.toFixed(1)} ms: ${(p / n).toFixed(2)} times` +
-  ` (fastest: ${Math.min(...native).toFixed(1)} and ${Math.min(...onPage).toFixed(1)} ms);` +
+const w = median(whole);
+const o = median(own);
+console.log(`native whole process ${n.toFixed(1)} ms (fastest ${Math.min(...native).toFixed(1)});` +
+  ` page whole run ${w.toFixed(1)} ms, ${(w / n).toFixed(2)} times (fastest ${Math.min(...whole).toFixed(1)});` +
+  ` without the browser's turns ${o.toFixed(1)} ms, ${(o / n).toFixed(2)} times;` +
   ` the page showed its screen, ready for a key, ${median(ready).toFixed(1)} ms after the navigation began` +
   ` (fastest ${Math.min(...ready).toFixed(1)} ms)`);

@@ -1,7 +1,7 @@
 // The page's timed run, shared by page_run.mjs and page_compare.mjs: the 32 batches of a run
 // (118046 steps) from a hot left face, stopped as the last trace is drawn, timed on the page in
-// chromium from its first picture to the profile log's row of batch 32 (the page then holds its
-// picture). playwright-core and the page's file server come from tests/browser (npm ci there).
+// chromium from the program's start to the profile log's row of batch 32. playwright-core and the
+// page's file server come from tests/browser (npm ci there).
 import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import path from "node:path";
@@ -22,35 +22,44 @@ export function launchChromium() {
   });
 }
 
-// One run of the page that `server` serves, in a fresh tab: its time in milliseconds, and how long
-// after the navigation began the page first showed the screen, ready for a key.
-export async function timePageRunAndStart(browser, server) {
+// One run of the page that `server` serves, in a fresh tab, from the page's own marks: the whole
+// run, from the moment the program's main starts to the profile log's row of batch 32 (the
+// header, the entered profile and 32 batches make 34 rows; the page then holds its picture), and
+// the part of it that the browser had the thread for, painting and hearing keys, in the program's
+// turns. All in milliseconds.
+export async function timePageRun(browser, server) {
   const page = await browser.newPage();
-  // The moments the page first shows the screen and logs the last batch (the header, the entered
-  // profile and 32 batches make 34 rows). The picture is timed as it is put on the canvas: an
-  // observer of the page's state would hear of it only when the program next lets the browser
-  // run, which may be well into the batches.
-  await page.addInitScript(() => {
-    window.stateTimes = {};
-    const putImageData = CanvasRenderingContext2D.prototype.putImageData;
-    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-      window.stateTimes.running ??= performance.now();
-      return putImageData.apply(this, args);
-    };
-    new MutationObserver(() => {
-      if (document.body.dataset.rows === "34") window.stateTimes.logged ??= performance.now();
-    }).observe(document, { subtree: true, attributes: true, attributeFilter: ["data-rows"] });
-  });
   await page.goto(`http://127.0.0.1:${server.address().port}/index.html?keys=${KEYS}&stop-after=32&pace=max`);
-  await page.waitForFunction(() => window.stateTimes.logged !== undefined, null, { timeout: 120000 });
-  const times = await page.evaluate(() => window.stateTimes);
+  await page.waitForFunction(() => document.body.dataset.rows === "34", null, { timeout: 120000 });
+  const times = await page.evaluate(() => {
+    const start = performance.getEntriesByName("tervanok:start")[0].startTime;
+    const end = performance.getEntriesByName("tervanok:rows").find((mark) => mark.detail === 34).startTime;
+    const turns = performance.getEntriesByName("tervanok:turn")
+      .filter((turn) => turn.startTime >= start && turn.startTime < end)
+      .reduce((sum, turn) => sum + turn.duration, 0);
+    return { run: end - start, turns };
+  });
   await page.close();
-  // The page's clock starts at the navigation.
-  return { run: times.logged - times.running, ready: times.running };
+  return times;
 }
 
-export async function timePageRun(browser, server) {
-  return (await timePageRunAndStart(browser, server)).run;
+// How long after the navigation began the page, in a fresh tab with no keys given, first showed
+// the screen, ready for a key, in milliseconds. The picture is timed as it is put on the canvas.
+export async function timePageReady(browser, server) {
+  const page = await browser.newPage();
+  await page.addInitScript(() => {
+    const putImageData = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      window.firstPicture ??= performance.now();
+      return putImageData.apply(this, args);
+    };
+  });
+  await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+  await page.waitForFunction(() => window.firstPicture !== undefined, null, { timeout: 120000 });
+  const ready = await page.evaluate(() => window.firstPicture);
+  await page.close();
+  // The page's clock starts at the navigation.
+  return ready;
 }
 
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];

@@ -162,6 +162,8 @@ function soundBell() {
 function logRowsAre(count) {
   logRows = count;
   document.body.dataset.rows = String(logRows);
+  // For the page's benchmark and the browser's own performance panel: when each row was kept.
+  performance.mark("tervanok:rows", { detail: logRows });
   // The row after the header is the entered profile. The batches start from it, and a run at full
   // speed is over before the chart's first drawing, which is then drawn once at its end.
   if (logRows === 2) {
@@ -216,8 +218,13 @@ turns.port1.onmessage = () => afterTurn.shift()();
 // What the program calls (browser_frontend.cpp and src/app/page/page_main.cpp).
 const page = {
   turn() {
+    const begun = performance.now();
     return new Promise((resolve) => {
-      afterTurn.push(resolve);
+      afterTurn.push(() => {
+        // How long the browser had the thread, as the page's benchmark counts it.
+        performance.measure("tervanok:turn", { start: begun });
+        resolve();
+      });
       turns.port2.postMessage(null);
     });
   },
@@ -394,6 +401,8 @@ const program = {
   page,
   arguments: asked.args,
   onRuntimeInitialized() {
+    // The program's main runs next: its run starts here, as the page's benchmark times it.
+    performance.mark("tervanok:start");
     ready = true;
     // An offered profile is read as soon as the program's reader is there.
     if (offered?.profile !== undefined) showTypedProfile();

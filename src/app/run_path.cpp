@@ -50,6 +50,7 @@ class Watch final : public RunObserver {
     progress_.right_mode = state.right_mode;
     progress_.left_temperature = state.temp.front();
     progress_.right_temperature = state.temp.back();
+    around_shown_ = false;
     watcher_.sweep_starting(state);
     if (!first_) return;
     // Typed as the sweep starts and ahead of any key still waiting, so that the side questions
@@ -79,7 +80,10 @@ class Watch final : public RunObserver {
 
   void changed() {
     if (!options_.status) return;
-    frontend_.show_around(around_plot(progress_, console_.screen()));
+    // The scales and the faces stand from the sweep on as the plot's frame and the questions left
+    // them, and nothing changes them until the next run.
+    if (!around_shown_) frontend_.show_around(around_plot(progress_, console_.screen()));
+    around_shown_ = true;
     frontend_.show_status(shown_status(progress_, options_.wall));
   }
 
@@ -91,6 +95,7 @@ class Watch final : public RunObserver {
   int stop_after_;
   RunProgress& progress_;
   const RunState* state_ = nullptr;  // the run's, from the sweep on
+  bool around_shown_ = false;
 };
 
 KeyRecord all_but_the_last(const KeyRecord& keys) {

@@ -12,6 +12,7 @@
 
 #include "analysis/wall.hpp"
 #include "app/compare_log.hpp"
+#include "app/page/page_copy.hpp"
 #include "chart/chart_data.hpp"
 
 namespace tervanok {
@@ -148,13 +149,6 @@ std::string chart_json(const ChartData& data) {
       .put("keys", data.keys)
       .put("legendMore", data.legend_more);
   return out;
-}
-
-// In memory that the page frees; null when there is no room for it.
-char* page_copy(const std::string& text) {
-  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-  if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
 }
 
 }  // namespace

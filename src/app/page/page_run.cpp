@@ -14,6 +14,7 @@
 #include "app/exit_status.hpp"
 #include "app/key_script.hpp"
 #include "app/options.hpp"
+#include "app/page/page_copy.hpp"
 #include "app/page/page_setup.hpp"
 #include "app/profile_log.hpp"
 #include "app/profile_spec.hpp"
@@ -54,8 +55,8 @@ EM_JS(void, page_sweep_node, (int node), { Module["page"].sweepNode(node); });
 // The keys that reached the program, in the --keys syntax, for "Save the keys".
 EM_JS(void, page_keys, (const char* text), { Module["page"].keys(UTF8ToString(text)); });
 
-// The keys so far, as a link's keys=.
-EM_JS(void, page_link_keys, (const char* text), { Module["page"].linkKeys(UTF8ToString(text)); });
+// Where the keys of a link lie (a RunLink), which tervanok_page_link_keys writes as its keys=.
+EM_JS(void, page_link, (const void* link), { Module["page"].link(link); });
 
 // The profile of the address, which the page's editor shows, as its 100 digits.
 EM_JS(void, page_given_profile, (const char* digits),
@@ -66,6 +67,15 @@ EM_JS(void, page_given_profile, (const char* digits),
 struct LinkSetup {
   std::size_t face_keys = 0;
   bool whole_profile = false;
+};
+
+// What a link gives again: the keys that reached the program so far, beside its set-up. Written
+// out only when the page makes a link: a sweep typed ahead takes a key at each of its waits.
+struct RunLink {
+  LinkSetup setup;
+  KeyRecord keys;
+  // Whether the keys hold the profile that the set-up types (once the entered profile is traced).
+  bool profile_in_keys = false;
 };
 
 // The materials that a wall may be made of, as "name=description" lines, for the set-up's choice.
@@ -96,7 +106,7 @@ void tell_end(const RunEnd& end) {
 // What the page watches of a run: its log, its link and its profile editor.
 class PageWatcher final : public RunWatcher {
  public:
-  PageWatcher(RunRecord& record, const LinkSetup& link) : record_(record), link_(link) {}
+  PageWatcher(RunRecord& record, RunLink& link) : record_(record), link_(link) {}
 
   void traced(int batch, long steps, const RunState& state) override {
     record_trace(record_, batch, steps, state);
@@ -111,7 +121,7 @@ class PageWatcher final : public RunWatcher {
   std::vector<Key> sweep_digits() override {
     std::vector<Key> digits;
     if (page_sweep_profile() != 100) return digits;
-    link_.whole_profile = true;
+    link_.setup.whole_profile = true;
     for (int node = 1; node <= 100; ++node) {
       const int digit = page_sweep_digit(node);
       digits.push_back(
@@ -121,20 +131,15 @@ class PageWatcher final : public RunWatcher {
   }
   void sweep_waits(int node) override { page_sweep_node(node); }
   void keys_so_far(const KeyRecord& keys) override {
-    // The keys so far beside the link's set-up, as the one line of its keys= (the key log's
-    // lines joined: their ends are no keys, and every key that is one is written as an escape).
-    // The profile is in the keys once the entered profile is traced.
-    std::string line = key_script_text(
-        keys_beside_setup(keys, link_.face_keys, link_.whole_profile && !record_.traces.empty()));
-    line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
-    page_link_keys(line.c_str());
+    link_.keys = keys;
+    link_.profile_in_keys = link_.setup.whole_profile && !record_.traces.empty();
   }
   // Said as soon as the picture is held, so that what the run left can be saved meanwhile.
   void holding(const RunEnd& end) override { tell_end(end); }
 
  private:
   RunRecord& record_;
-  LinkSetup link_;
+  RunLink& link_;
 };
 
 int run_page(Frontend& frontend, const std::vector<std::string>& args) {
@@ -149,10 +154,12 @@ int run_page(Frontend& frontend, const std::vector<std::string>& args) {
   // the record is the page's from here on, and lives as long as the page.
   RunRecord& record = *new RunRecord;
   page_record(&record);
-  LinkSetup link;
-  link.face_keys = parsed.options.faces.size();
+  // The link too: the page may make one at any time.
+  RunLink& link = *new RunLink;
+  page_link(&link);
+  link.setup.face_keys = parsed.options.faces.size();
   if (!parsed.options.profile.empty()) {
-    link.whole_profile = true;
+    link.setup.whole_profile = true;
     std::string digits;
     for (const Key key : parsed.options.profile) digits += static_cast<char>(key.code());
     page_given_profile(digits.c_str());
@@ -194,11 +201,24 @@ int page_program(Frontend& frontend, int argc, char** argv) {
 extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_profile_log(const void* record,
                                                                 const char* wall) {
   try {
-    const std::string log = tervanok::profile_log(*static_cast<const tervanok::RunRecord*>(record),
-                                                  tervanok::parse_wall(wall).wall);
-    char* text = static_cast<char*>(std::malloc(log.size() + 1));
-    if (text != nullptr) std::memcpy(text, log.c_str(), log.size() + 1);
-    return text;
+    return tervanok::page_copy(tervanok::profile_log(
+        *static_cast<const tervanok::RunRecord*>(record), tervanok::parse_wall(wall).wall));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+// The keys of the link that the page was given, as the one line of its keys= (the key log's lines
+// joined: their ends are no keys, and every key that is one is written as an escape), in memory
+// that the page frees; null when there is no room for it. It never waits, so the page may call it
+// while the program sleeps.
+extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_link_keys(const void* link) {
+  try {
+    const auto& run = *static_cast<const tervanok::RunLink*>(link);
+    std::string line = tervanok::key_script_text(
+        tervanok::keys_beside_setup(run.keys, run.setup.face_keys, run.profile_in_keys));
+    line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
+    return tervanok::page_copy(line);
   } catch (...) {
     return nullptr;
   }

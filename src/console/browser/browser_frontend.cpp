@@ -120,10 +120,17 @@ void BrowserFrontend::move_page_keys(KeyQueue& keys) {
   }
 }
 
+void BrowserFrontend::hand_over_status() {
+  if (!status_due_) return;
+  status_due_ = false;
+  page_status(status_.c_str(), 0);
+}
+
 InputReport BrowserFrontend::take_keys(KeyQueue& keys) {
   // The page's keys and paint come only while the browser runs: a turn for it first, unless it
   // has had one a moment ago.
   if (Clock::now() - last_turn_ >= TURN_INTERVAL) {
+    hand_over_status();
     page_turn();
     last_turn_ = Clock::now();
     page_has_run_ = true;
@@ -144,6 +151,7 @@ InputReport BrowserFrontend::wait_for_input(KeyQueue& keys, Clock::time_point de
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
       slice_ms = static_cast<int>(std::min<decltype(left)>(left, WAIT_SLICE_MS));
     }
+    hand_over_status();
     emscripten_sleep(static_cast<unsigned>(slice_ms));
     last_turn_ = Clock::now();
     page_has_run_ = true;
@@ -153,8 +161,14 @@ InputReport BrowserFrontend::wait_for_input(KeyQueue& keys, Clock::time_point de
 void BrowserFrontend::sound_bell() { page_bell(); }
 
 void BrowserFrontend::show_status(std::string_view line) {
-  page_status(std::string(line).c_str(), 0);
+  // The page sees only the last line before the browser runs again: a sweep typed ahead changes
+  // it at every key.
+  if (line == status_) return;
+  status_ = line;
+  status_due_ = true;
 }
+
+void BrowserFrontend::restore() { hand_over_status(); }
 
 void BrowserFrontend::show_around(const AroundPicture& around) {
   std::string lines;
@@ -174,7 +188,9 @@ void BrowserFrontend::show_around(const AroundPicture& around) {
 }
 
 HoldChoice BrowserFrontend::hold(std::string_view line) {
-  page_status(std::string(line).c_str(), 1);
+  status_ = line;
+  status_due_ = false;
+  page_status(status_.c_str(), 1);
   const HoldChoice choice = wait_for_hold_choice(*this);
   if (choice == HoldChoice::Leave) return choice;
   // The next run's screen is a new one, whatever its revision: it is shown whole.

@@ -29,8 +29,9 @@ class BrowserFrontend final : public Frontend {
   // 50 ms it still paints 20 times a second and hears a key within a twentieth of one.
   Clock::duration input_interval() const override { return std::chrono::milliseconds(50); }
   void sound_bell() override;
-  // The page keeps the last picture so that it can still be saved; nothing else was changed.
-  void restore() override {}
+  // The page keeps the last picture so that it can still be saved; nothing else was changed, but
+  // the last status line is handed over.
+  void restore() override;
   void show_status(std::string_view line) override;
   void show_around(const AroundPicture& around) override;
   HoldChoice hold(std::string_view line) override;
@@ -38,6 +39,9 @@ class BrowserFrontend final : public Frontend {
 
  private:
   void move_page_keys(KeyQueue& keys);
+  // The status line to the page, if it changed since the page was last told: before the browser
+  // runs, and at the end.
+  void hand_over_status();
   // The canvas's bytes of a picture of `size` bytes, as the program's memory holds them for the
   // page.
   std::uint8_t* canvas_bytes(std::size_t size);
@@ -50,6 +54,9 @@ class BrowserFrontend final : public Frontend {
   std::unique_ptr<std::uint8_t[]> rgba_;
   // What the page was last told to draw around the picture: it is told again only of a change.
   std::string around_;
+  // The status line as the program last gave it, and whether the page has yet to be told of it.
+  std::string status_;
+  bool status_due_ = false;
   std::size_t rgba_size_ = 0;
 };
 

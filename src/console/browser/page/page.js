@@ -71,8 +71,8 @@ let keyLog = null; // the keys that reached the program, once the run has ended
 let sweptDigits = ""; // the editor's digits as the sweep took them
 // Whether the editor's profile is to be typed when the sweep starts.
 let armed = false;
-// The keys that have reached the program so far, as a link's keys=.
-let linkKeys = "";
+// Where the keys that have reached the program so far lie in its memory, for a link's keys=.
+let linkAt = 0;
 // A pace the speed control or the pause button has asked for and the program has not yet taken:
 // steps a second, 0 for as fast as they go, -1 for held; -2 for none.
 const PACE_UNCHANGED = -2;
@@ -175,8 +175,18 @@ function logRowsAre(count) {
 // The profile log as --profile-log writes it, by the program from its record. It does not wait,
 // so it may be called while the program sleeps.
 function logText() {
-  const at = withText(runWall, (wall) => program._tervanok_page_profile_log(record, wall));
-  if (!at) throw new Error("no room to write the profile log");
+  return takenText(withText(runWall, (wall) => program._tervanok_page_profile_log(record, wall)), "the profile log");
+}
+
+// The keys so far as a link's keys=, by the program. It does not wait either.
+function linkKeys() {
+  return linkAt ? takenText(program._tervanok_page_link_keys(linkAt), "the link") : "";
+}
+
+// The text the program wrote at `at` for the page to free, which it does; `what` names it where
+// there was no room for it (at 0).
+function takenText(at, what) {
+  if (!at) throw new Error(`no room to write ${what}`);
   try {
     return program.UTF8ToString(at);
   } finally {
@@ -363,8 +373,8 @@ const page = {
     askedPace = PACE_UNCHANGED;
     return pace;
   },
-  linkKeys(text) {
-    linkKeys = text;
+  link(at) {
+    linkAt = at;
   },
   // The program has ended; its picture stays, and keys still reach the page for R.
   ended(reason, status) {
@@ -544,7 +554,7 @@ function runSetup() {
 function runLink() {
   const query = setupQuery(runSetup());
   const link = new URLSearchParams();
-  link.set("keys", linkKeys);
+  link.set("keys", linkKeys());
   for (const [name, value] of query) link.set(name, value);
   return `${pageAddress()}?${link}`;
 }

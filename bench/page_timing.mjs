@@ -30,6 +30,10 @@ export function launchChromium() {
 export async function timePageRun(browser, server) {
   const page = await browser.newPage();
   await page.goto(`http://127.0.0.1:${server.address().port}/index.html?keys=${KEYS}&stop-after=32&pace=max`);
+  // Nothing of playwright's in the page while the run may still go on: its first look at a page
+  // parses and compiles its own script there, some 15 ms of the page's thread, which would fall
+  // into one of the program's turns.
+  await new Promise((resolve) => setTimeout(resolve, 1000));
   await page.waitForFunction(() => document.body.dataset.rows === "34", null, { timeout: 120000 });
   const times = await page.evaluate(() => {
     const start = performance.getEntriesByName("tervanok:start")[0].startTime;

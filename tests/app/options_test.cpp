@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/read_file.hpp"
 
 namespace tervanok {
 namespace {
@@ -231,10 +233,7 @@ TEST(OptionTable, EveryWordOfferedIsTakenAndHelpShowsEveryForm) {
 }
 
 std::string source_file(const std::string& name) {
-  std::ifstream in(std::string(TERVANOK_SOURCE_DIR) + "/" + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return testing::read_file(std::filesystem::path(TERVANOK_SOURCE_DIR) / name);
 }
 
 // The README's "Command line" block lists the options of the table, each form in its order.

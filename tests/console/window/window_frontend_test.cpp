@@ -235,16 +235,7 @@ TEST_F(WindowTest, TheStatusLineHasOneSizeOfTextInTheBorderBelowThePictureAndNev
       EXPECT_EQ(bottom - top + 1, height) << "the same size whatever the line's length";
       EXPECT_GE((bottom - top + 1) * 1000, 25 * size.height) << "readable from the back";
       // Nothing over the picture, and nothing above it or beside it but the border.
-      const Image picture = resample_picture(render_screen(console.screen()), layout.picture.width,
-                                             layout.picture.height);
-      for (int y = 0; y < layout.band.y; ++y) {
-        for (int x = 0; x < size.width; ++x) {
-          const std::uint32_t expected =
-              layout.picture.contains(x, y) ? picture.at(x - layout.picture.x, y - layout.picture.y)
-                                            : 0x000000u;
-          ASSERT_EQ(shown.at(x, y), expected) << x << "," << y;
-        }
-      }
+      ASSERT_NO_FATAL_FAILURE(expect_window_shows(shown, console.screen(), layout));
     }
     // No line: no ink in its place.
     window->show_status("");

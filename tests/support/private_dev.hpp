@@ -66,6 +66,14 @@ inline void say_refused(const char* what) {
   }
 }
 
+// The raw wait status of a child, as waitpid gives it; -1 where there is no child.
+inline int wait_status(pid_t child) {
+  int raw = -1;
+  while (child > 0 && ::waitpid(child, &raw, 0) < 0 && errno == EINTR) {
+  }
+  return raw;
+}
+
 }  // namespace private_dev_detail
 
 // In a child just forked (one thread, nothing to unwind): enters a mount namespace of its own,
@@ -128,9 +136,7 @@ inline void watch_private_dev() {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     return;
   }
-  int raw = 0;
-  while (program > 0 && ::waitpid(program, &raw, 0) < 0 && errno == EINTR) {
-  }
+  const int raw = wait_status(program);
   for (const Device& device : DEVICES) {
     struct stat info {};
     const bool kept = ::lstat(device.name, &info) == 0 &&
@@ -180,32 +186,33 @@ inline const std::string& private_dev_refused() {
   return why;
 }
 
-// std::system's command with its own private /dev; its raw wait status, as std::system gives.
-inline int system_with_private_dev(const std::string& command) {
+namespace private_dev_detail {
+
+// `become` run in a child with its own private /dev, watched; the child's raw wait status.
+// `become` leaves the child itself (by exec or _exit): should it return, the child ends as a
+// failed exec does.
+inline int run_with_private_dev(const std::function<void()>& become) {
   const pid_t child = ::fork();
   if (child == 0) {
     if (enter_private_dev() != nullptr) ::_exit(PRIVATE_DEV_REFUSED);
     watch_private_dev();
-    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    become();
     ::_exit(127);
   }
-  int raw = -1;
-  while (child > 0 && ::waitpid(child, &raw, 0) < 0 && errno == EINTR) {
-  }
-  return raw;
+  return wait_status(child);
+}
+
+}  // namespace private_dev_detail
+
+// std::system's command with its own private /dev; its raw wait status, as std::system gives.
+inline int system_with_private_dev(const std::string& command) {
+  return private_dev_detail::run_with_private_dev(
+      [&command] { ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr)); });
 }
 
 // `check` run in a child with its own private /dev; whether it gave true and no device was lost.
 inline bool with_private_dev(const std::function<bool()>& check) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (enter_private_dev() != nullptr) ::_exit(PRIVATE_DEV_REFUSED);
-    watch_private_dev();
-    ::_exit(check() ? 0 : 1);
-  }
-  int raw = -1;
-  while (child > 0 && ::waitpid(child, &raw, 0) < 0 && errno == EINTR) {
-  }
+  const int raw = private_dev_detail::run_with_private_dev([&check] { ::_exit(check() ? 0 : 1); });
   return WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
 }
 

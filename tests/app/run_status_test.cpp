@@ -19,6 +19,13 @@ constexpr float K = 0.4f;
 RunProgress sweep_at(int node) { return {RunPhase::Sweep, node, 0, 0, K}; }
 RunProgress traced(int batch, long steps) { return {RunPhase::Batches, 0, batch, steps, K}; }
 
+// The characters of a UTF-8 line, as the columns of a terminal count them: every byte but those
+// that go on a character.
+long characters_in(const std::string& text) {
+  return std::count_if(text.begin(), text.end(),
+                       [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; });
+}
+
 TEST(RunStatus, SaysTheNodeOfTheSweepThenTheBatchTheStepsAndTheFourierNumber) {
   struct Case {
     RunProgress progress;
@@ -63,10 +70,7 @@ TEST(RunStatus, AnotherDiffusionNumberIsMarkedAsNotTheOriginal) {
   for (const Case& c : cases) {
     EXPECT_EQ(shown_status(c.progress), c.text);
     // An 80-column terminal shows it whole: count the characters, not the bytes of UTF-8.
-    const auto characters = std::count_if(c.text.begin(), c.text.end(), [](char b) {
-      return (static_cast<unsigned char>(b) & 0xC0) != 0x80;
-    });
-    EXPECT_LE(characters, 80) << c.text;
+    EXPECT_LE(characters_in(c.text), 80) << c.text;
   }
 }
 
@@ -83,10 +87,7 @@ TEST(RunStatus, ARealWallAddsItsTime) {
   EXPECT_EQ(longest,
             "batch 32 \u00B7 118046 steps \u00B7 Fo = 11.6 \u00B7 t = 16.3 s \u00B7 K = 1, not "
             "the original 0.4");
-  const auto characters = std::count_if(longest.begin(), longest.end(), [](char b) {
-    return (static_cast<unsigned char>(b) & 0xC0) != 0x80;
-  });
-  EXPECT_LE(characters, 80);
+  EXPECT_LE(characters_in(longest), 80);
 }
 
 TEST(RunStatus, EndLinesForEachWayARunEnds) {
@@ -133,10 +134,7 @@ TEST(RunStatus, EndLinesForEachWayARunEnds) {
   for (const Held& h : held) {
     const std::string text = hold_text(h.reason, h.progress);
     EXPECT_EQ(text, h.text);
-    const auto characters = std::count_if(text.begin(), text.end(), [](char b) {
-      return (static_cast<unsigned char>(b) & 0xC0) != 0x80;
-    });
-    EXPECT_LE(characters, 80) << text;
+    EXPECT_LE(characters_in(text), 80) << text;
   }
 }
 

@@ -656,11 +656,9 @@ test("the screen is saved at the scales of --screenshot-scale", async () => {
   const page = await openPage(`?keys=${keys}&stop-after=4`);
   await untilState(page, "ended");
   for (const scale of ["2", "3"]) {
-    const screenshot = path.join(scratch, `scaled-${scale}.png`);
-    execFileSync(BINARY, ["--ui=none", `--keys=${keys}`, "--stop-after=4", `--screenshot=${screenshot}`,
-      `--screenshot-scale=${scale}`]);
+    const native = nativeRunOf(`scaled-${scale}`, [`--keys=${keys}`, "--stop-after=4", `--screenshot-scale=${scale}`]);
     await page.selectOption("#screen-scale", scale);
-    assert.deepEqual(decodePng(await saved(page, "#save-screen")), decodePng(readFileSync(screenshot)), `scale ${scale}`);
+    assert.deepEqual(decodePng(await saved(page, "#save-screen")), native.picture, `scale ${scale}`);
   }
   await page.close();
 });
@@ -736,7 +734,7 @@ function sameCompareLogs(page, native) {
 const pathPoints = (d) => [...d.matchAll(/[ML](-?[\d.]+) (-?[\d.]+)/g)].map((m) => [Number(m[1]), Number(m[2])]);
 
 test("the live chart draws the numbers of the native comparison log, and saves that log", async () => {
-  const { PLOT } = await import("../../src/console/browser/page/chart.js");
+  const { PLOT, WIDTH } = await import("../../src/console/browser/page/chart.js");
   const degreesAt = (py) => ((PLOT.bottom - py) / (PLOT.bottom - PLOT.top)) * 900;
   const keys = "f9f0" + "0".repeat(33) + "5".repeat(34) + "0".repeat(33);
   const page = await openPage(`?keys=${keys}&stop-after=12&pace=max`);
@@ -774,7 +772,6 @@ test("the live chart draws the numbers of the native comparison log, and saves t
 
   // A click at node 50 of the profiles gives its history: one point a trace, the same numbers.
   const box = await page.locator("#chart svg").boundingBox();
-  const { WIDTH } = await import("../../src/console/browser/page/chart.js");
   const nodeX = PLOT.left + (50 / 101) * (PLOT.right - PLOT.left);
   await page.locator("#chart svg").click({ position: { x: (nodeX / WIDTH) * box.width, y: box.height / 2 } });
   assert.equal(await page.inputValue("#chart-kind"), "history");

@@ -603,11 +603,12 @@ diffusion.addEventListener("input", diffusionShown);
 // The typed profile, read by the program's own reader of --profile, into the editor.
 function readSpec(spec) {
   const room = 4096;
-  const at = program._malloc(program.lengthBytesUTF8(spec) + 1 + room);
+  const size = program.lengthBytesUTF8(spec) + 1;
+  const at = program._malloc(size + room);
   if (!at) return { error: "no room to read the profile" };
   try {
-    program.stringToUTF8(spec, at, program.lengthBytesUTF8(spec) + 1);
-    const out = at + program.lengthBytesUTF8(spec) + 1;
+    program.stringToUTF8(spec, at, size);
+    const out = at + size;
     const length = program._tervanok_page_profile(at, out, room);
     const text = program.UTF8ToString(out, Math.abs(length));
     return length > 0 ? { digits: text } : { error: text || "the profile could not be read" };
@@ -699,15 +700,13 @@ function chartOfRecord() {
   if (!at) return null;
   const wallAt = at + 4 * Math.max(1, nodes.length);
   program.stringToUTF8(runWall, wallAt, wallSize);
-  let text = 0;
   try {
     program.HEAP32.set(nodes, at >> 2);
     const beside = (chartExact.checked ? 1 : 0) | (chartSteady.checked ? 2 : 0) | (chartImplicit.checked ? 4 : 0);
-    text = program._tervanok_page_chart(record, CHART_KINDS[chartKind.value], beside, at, nodes.length, wallAt);
-    return text ? JSON.parse(program.UTF8ToString(text)) : null;
+    const text = program._tervanok_page_chart(record, CHART_KINDS[chartKind.value], beside, at, nodes.length, wallAt);
+    return text ? JSON.parse(takenText(text, "the chart")) : null;
   } finally {
     program._free(at);
-    if (text) program._free(text);
   }
 }
 
@@ -756,11 +755,7 @@ document.getElementById("save-compare").addEventListener("click", afterClick(() 
   if (!record) return;
   const at = withText(runWall, (wall) => program._tervanok_page_compare_log(record, wall));
   if (!at) return;
-  try {
-    download(new Blob([program.UTF8ToString(at)], { type: "text/csv" }), "tervanok-compare.csv");
-  } finally {
-    program._free(at);
-  }
+  download(new Blob([takenText(at, "the comparison log")], { type: "text/csv" }), "tervanok-compare.csv");
 }));
 
 // Before the sweep the button arms the editor; during it, it types the nodes still to come as keys,

@@ -22,6 +22,16 @@ int nearest_scale_x(int image_width, int image_height, int scale_y) {
 // The widest label of the temperature scale, "900" and its degree sign.
 constexpr int SCALE_CHARACTERS = 4;
 
+// The status line's rows, a quarter of a glyph apart.
+int status_rows_height(const WindowLayout& layout) {
+  const int ch = layout.text.cell_height();
+  return layout.status_rows * ch + (layout.status_rows - 1) * (ch / 4);
+}
+
+// The height of the largest 4:3 picture in a room, a whole number of thirds so that its width is
+// whole too.
+int picture_height_in(int width, int height) { return std::min(height, width * 3 / 4) / 3 * 3; }
+
 // Each output pixel's share of the source pixels along one axis: output pixel k covers the
 // source's [k * source / output, (k + 1) * source / output), in units of 1 / output of a source
 // pixel, so that every weight is a whole number and the weights of a pixel add up to `source`.
@@ -58,13 +68,11 @@ WindowLayout lay_out_window(int width, int height) {
   const int side = SCALE_CHARACTERS * cw + gap;
   const int top = gap / 2 + ch + gap;
   const int below = gap + ch;
-  const int band = gap + layout.status_rows * ch + (layout.status_rows - 1) * (ch / 4) + gap;
-  const int room_width = width - 2 * side;
-  const int room_height = height - top - below - band;
-  const int picture_height = std::min(room_height, room_width * 3 / 4) / 3 * 3;
+  const int band = gap + status_rows_height(layout) + gap;
+  const int picture_height = picture_height_in(width - 2 * side, height - top - below - band);
   if (picture_height < 3) {
     // No room for text: the picture alone, as large as the window allows.
-    const int alone = std::min(height, width * 3 / 4) / 3 * 3;
+    const int alone = picture_height_in(width, height);
     layout.picture = {(width - alone / 3 * 4) / 2, (height - alone) / 2, alone / 3 * 4, alone};
     return layout;
   }
@@ -180,7 +188,7 @@ BandParts lay_out_band(const WindowLayout& layout, bool with_buttons) {
   BandParts parts;
   const int cw = layout.text.cell_width();
   const int ch = layout.text.cell_height();
-  const int rows_height = layout.status_rows * ch + (layout.status_rows - 1) * (ch / 4);
+  const int rows_height = status_rows_height(layout);
   if (layout.band.height < layout.gap + rows_height) return parts;
   const int left = std::max(layout.gap, layout.picture.x - SCALE_CHARACTERS * cw - layout.gap);
   const int right = layout.band.width - left;

@@ -13,7 +13,7 @@ namespace {
 
 void program(RunState& state, int steps) {
   Stepper stepper(state);
-  for (int i = 0; i < steps; ++i) stepper.advance(state);
+  stepper.advance(state, steps);
 }
 
 template <class X>

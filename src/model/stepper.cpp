@@ -53,14 +53,6 @@ Stepper::Stepper(const RunState& state) {
   if (kernels) wide_.emplace(state, kernels->steps, kernels->runs);
 }
 
-void Stepper::advance(RunState& state) {
-  if (wide_) {
-    wide_->advance(state);
-  } else {
-    advance_one_step(state);
-  }
-}
-
 void Stepper::advance(RunState& state, int steps) {
   if (wide_) {
     wide_->advance(state, steps);

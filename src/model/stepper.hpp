@@ -16,8 +16,7 @@ namespace tervanok {
 class Stepper {
  public:
   explicit Stepper(const RunState& state);
-  void advance(RunState& state);
-  // As many steps as said, as that many calls of advance(state) would take them.
+  // As many steps as said, one after another.
   void advance(RunState& state, int steps);
 
  private:

@@ -303,8 +303,8 @@ std::vector<std::string> lines_within_page(const std::string& text) {
 // above the next: centred over the plot (from `left` to `right` of the page's width) where a line
 // fits there, else moved in just far enough to stay inside the page, since a wide legend leaves
 // the plot's middle well left of the page's.
-void draw_above(const std::string& text, double disp, double spacing, double left, double right) {
-  const std::vector<std::string> lines = lines_within_page(plain(text));
+void draw_above(const std::vector<std::string>& lines, double disp, double spacing, double left,
+                double right) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const double half = text_width(lines[i]) / 2.0;
     const double centre = (left + right) / 2.0 * PAGE_MM;
@@ -321,10 +321,11 @@ void draw_above(const std::string& text, double disp, double spacing, double lef
 // lines_within_page splits it, the last 1.4 above and each 1.3 above the next.
 void draw_subtitle(const std::string& subtitle, double left, double right) {
   plschr(0.0, 0.8);
-  if (lines_within_page(plain(subtitle)).size() == 1) {
-    draw_above(subtitle, 1.6, 0.0, left, right);
+  const std::vector<std::string> lines = lines_within_page(plain(subtitle));
+  if (lines.size() == 1) {
+    draw_above(lines, 1.6, 0.0, left, right);
   } else {
-    draw_above(subtitle, 1.4, 1.3, left, right);
+    draw_above(lines, 1.4, 1.3, left, right);
   }
 }
 
@@ -346,7 +347,7 @@ void draw(const ChartData& data) {
   }
   pllab(plain(data.x_label).c_str(), plain(data.y_label).c_str(), "");
   plschr(0.0, 1.0);
-  draw_above(data.title, 3.6, 1.2, LEFT, right);
+  draw_above(lines_within_page(plain(data.title)), 3.6, 1.2, LEFT, right);
   draw_subtitle(data.subtitle, LEFT, right);
   plschr(0.0, 0.9);
   draw_lines(data, box, palette);

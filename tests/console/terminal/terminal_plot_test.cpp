@@ -14,6 +14,7 @@
 #include "console/terminal/tmux_session.hpp"
 #include "console/terminal/vt_model.hpp"
 #include "support/png_read.hpp"
+#include "support/temp_folder.hpp"
 
 namespace tervanok {
 namespace {
@@ -60,16 +61,13 @@ bool holds_address(const std::string& words) {
 
 TEST(TerminalPlot, WholeRunAtEachSizeAgainstItsScreenshot) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-  const fs::path folder =
-      fs::temp_directory_path() / ("tervanok-plot-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
+  const testing::TempFolder folder("plot");
   const std::string truth_file = (folder / "truth.png").string();
   ASSERT_EQ(std::system((quoted(TERVANOK_BINARY) + " --ui=none --keys=" + KEYS +
                          " --screenshot=" + quoted(truth_file) + " 2>/dev/null")
                             .c_str()),
             0);
   const Image truth = testing::read_png(truth_file);
-  fs::remove_all(folder);
   ASSERT_EQ(truth.width, Screen::WIDTH);
 
   struct Size {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/terminal/tmux_session.hpp"
+#include "support/temp_folder.hpp"
 
 namespace tervanok {
 namespace {
@@ -375,9 +376,8 @@ TEST(TerminalSignals, ALostTerminalEndsTheRunAtAnyPhase) {
 
 TEST(TerminalSignals, ALostTerminalIsSaidWhereStandardErrorStillTakesIt) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-  const fs::path said =
-      fs::temp_directory_path() / ("tervanok-" + std::to_string(::getpid()) + "-lost-said.txt");
-  fs::remove(said);
+  const testing::TempFolder folder("lost-said");
+  const fs::path said = folder / "said.txt";
   SessionSetup setup = setup_for(Phase::Questions, "");
   setup.first = "trap '' HUP";
   setup.arguments = "2>" + quoted(said.string());
@@ -390,7 +390,6 @@ TEST(TerminalSignals, ALostTerminalIsSaidWhereStandardErrorStillTakesIt) {
   ASSERT_TRUE(wait_for([&] { return session.ended(); }));
   EXPECT_EQ(session.status(), "1");
   EXPECT_EQ(read_file(said), "tervanok: the display went away; the run ends here\n");
-  fs::remove(said);
 }
 
 // Continues a stopped process whatever becomes of the test.

@@ -177,8 +177,7 @@ inline const std::string& private_dev_refused() {
       said.append(buffer, std::size_t(n));
     }
     ::close(pipe_ends[0]);
-    int raw = 0;
-    ::waitpid(child, &raw, 0);
+    const int raw = private_dev_detail::wait_status(child);
     if (WIFEXITED(raw) && WEXITSTATUS(raw) == 0) return std::string();
     while (!said.empty() && said.back() == '\n') said.pop_back();
     return said.empty() ? std::string("private /dev: the trial child failed") : said;

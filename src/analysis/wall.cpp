@@ -8,16 +8,11 @@
 #include <cstdlib>
 
 #include "analysis/analytic.hpp"
+#include "analysis/ascii_case.hpp"
 
 namespace tervanok {
 
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return out;
-}
 
 // A number that is the whole of `text` and finite; nothing for anything else.
 std::optional<double> whole_number(std::string_view text) {
@@ -81,7 +76,7 @@ WallParse parse_wall(std::string_view text) {
   const std::string_view what = text.substr(0, comma);
   const std::string_view thick = text.substr(comma + 1);
   Wall wall;
-  const std::string name = lower(what);
+  const std::string name = ascii_lower(what);
   for (const Material& material : materials()) {
     if (name == material.name) {
       wall.material = std::string(material.name);
@@ -109,14 +104,10 @@ WallParse parse_wall(std::string_view text) {
   };
   // The longest first, so that "mm" is not read as a number ending in "m".
   constexpr Unit UNITS[] = {{"mm", 0.001}, {"cm", 0.01}, {"m", 1.0}};
-  const std::string thickness = lower(thick);
   for (const Unit& unit : UNITS) {
-    if (thickness.size() <= unit.name.size() ||
-        thickness.compare(thickness.size() - unit.name.size(), unit.name.size(), unit.name) != 0) {
-      continue;
-    }
+    if (!ends_in_any_case(thick, unit.name)) continue;
     const std::optional<double> number =
-        whole_number(std::string_view(thickness).substr(0, thickness.size() - unit.name.size()));
+        whole_number(thick.substr(0, thick.size() - unit.name.size()));
     if (!number) break;
     if (!(*number > 0.0)) {
       parse.error = "the thickness must be above 0";

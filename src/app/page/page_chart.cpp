@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -163,7 +161,7 @@ std::string chart_json(const ChartData& data) {
 extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_chart(const void* record, int kind, int beside,
                                                           const int* nodes, int node_count,
                                                           const char* wall) {
-  try {
+  return tervanok::page_text([&] {
     const auto& run = *static_cast<const tervanok::RunRecord*>(record);
     tervanok::ChartRequest request;
     request.kind = kind == 1   ? tervanok::ChartKind::History
@@ -178,20 +176,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_chart(const void* record, in
         request.nodes.push_back(nodes[i]);
       }
     }
-    return tervanok::page_copy(tervanok::chart_json(tervanok::chart_data(run, request)));
-  } catch (...) {
-    return nullptr;
-  }
+    return tervanok::chart_json(tervanok::chart_data(run, request));
+  });
 }
 
 // The comparison log of the record, as --compare-log writes it with the `wall` of --wall (empty
 // for none); null when there is no room.
 extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_compare_log(const void* record,
                                                                 const char* wall) {
-  try {
-    return tervanok::page_copy(tervanok::compare_log(
-        *static_cast<const tervanok::RunRecord*>(record), tervanok::parse_wall(wall).wall));
-  } catch (...) {
-    return nullptr;
-  }
+  return tervanok::page_text([&] {
+    return tervanok::compare_log(*static_cast<const tervanok::RunRecord*>(record),
+                                 tervanok::parse_wall(wall).wall);
+  });
 }

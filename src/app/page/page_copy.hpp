@@ -7,11 +7,18 @@
 
 namespace tervanok {
 
-// A copy of the text in memory that the page frees; null when there is no room for it.
-inline char* page_copy(const std::string& text) {
-  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-  if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
+// The text that `make` gives, copied to memory that the page frees; null when there is no room
+// for it. Nothing thrown gets out to the page's script that asked for it.
+template <typename Make>
+char* page_text(const Make& make) noexcept {
+  try {
+    const std::string text = make();
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 }  // namespace tervanok

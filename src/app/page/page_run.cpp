@@ -5,8 +5,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -200,12 +198,10 @@ int page_program(Frontend& frontend, int argc, char** argv) {
 // for it.
 extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_profile_log(const void* record,
                                                                 const char* wall) {
-  try {
-    return tervanok::page_copy(tervanok::profile_log(
-        *static_cast<const tervanok::RunRecord*>(record), tervanok::parse_wall(wall).wall));
-  } catch (...) {
-    return nullptr;
-  }
+  return tervanok::page_text([&] {
+    return tervanok::profile_log(*static_cast<const tervanok::RunRecord*>(record),
+                                 tervanok::parse_wall(wall).wall);
+  });
 }
 
 // The keys of the link that the page was given, as the one line of its keys= (the key log's lines
@@ -213,13 +209,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_profile_log(const void* reco
 // that the page frees; null when there is no room for it. It never waits, so the page may call it
 // while the program sleeps.
 extern "C" EMSCRIPTEN_KEEPALIVE char* tervanok_page_link_keys(const void* link) {
-  try {
+  return tervanok::page_text([&] {
     const auto& run = *static_cast<const tervanok::RunLink*>(link);
     std::string line = tervanok::key_script_text(
         tervanok::keys_beside_setup(run.keys, run.setup.face_keys, run.profile_in_keys));
     line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
-    return tervanok::page_copy(line);
-  } catch (...) {
-    return nullptr;
-  }
+    return line;
+  });
 }

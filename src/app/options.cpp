@@ -193,8 +193,9 @@ std::optional<std::string> spec_text(const OptionValue& value, std::string& why)
   std::optional<std::string> text = value_text(value, from_file, why);
   // A file of "@other" would have the program read on through a chain of files; any other
   // '@' is refused by the parser as the fault it is.
-  if (text && from_file && text->find_first_not_of(" \t\r\n") != std::string::npos &&
-      (*text)[text->find_first_not_of(" \t\r\n")] == '@') {
+  const std::size_t first =
+      text && from_file ? text->find_first_not_of(" \t\r\n") : std::string::npos;
+  if (first != std::string::npos && (*text)[first] == '@') {
     why = "the file " + quoted_input(value.text.substr(1)) + " names another file";
     return std::nullopt;
   }

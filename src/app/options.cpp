@@ -522,6 +522,11 @@ void add_help_entry(std::string& out, std::string_view form, std::string_view li
   }
 }
 
+// The values an option knows by name, for --help and the completion; none where it knows none.
+std::vector<OptionWord> known_words(const OptionSpec& spec) {
+  return spec.words != nullptr ? spec.words() : std::vector<OptionWord>();
+}
+
 // Each form that --help gives an entry, as NAME or NAME=SYNTAX.
 std::string form_of(const OptionSpec& spec, std::string_view syntax) {
   return std::string(spec.name) + (syntax.empty() ? "" : "=" + std::string(syntax));
@@ -571,8 +576,7 @@ std::string help_text() {
     if (spec.hidden) continue;
     add_help_entry(options, form_of(spec, spec.syntax), spec.help);
     // The words that need a few words of their own, such as the presets, listed under it.
-    for (const OptionWord& word :
-         spec.words != nullptr ? spec.words() : std::vector<OptionWord>()) {
+    for (const OptionWord& word : known_words(spec)) {
       if (word.what.empty()) continue;
       options += std::string(23, ' ') + std::string(word.word) +
                  std::string(word.word.size() < 11 ? 11 - word.word.size() : 1, ' ') +
@@ -630,8 +634,7 @@ std::string option_listing() {
     }
     if (spec.at_file) out += " :@file";
     if (spec.list) out += " :list";
-    for (const OptionWord& word :
-         spec.words != nullptr ? spec.words() : std::vector<OptionWord>()) {
+    for (const OptionWord& word : known_words(spec)) {
       out += " " + std::string(word.word);
     }
     out += "\n";

@@ -163,7 +163,10 @@ ChartData profiles(const RunRecord& record, const ChartRequest& request) {
   data.subtitle = run_summary(record, request.wall);
   const std::vector<double> x = nodes_x();
   const double last_batch = std::max(1, record.traces.back().batch);
-  const ExactSolution exact = exact_for(record, earliest_time(record));
+  // The series only where a line of it is asked for: the page's live chart is made again and
+  // again while the run goes on.
+  std::optional<ExactSolution> exact;
+  if (request.compare || request.steady) exact.emplace(exact_for(record, earliest_time(record)));
   std::vector<std::array<double, NODE_COUNT>> implicit;
   if (request.implicit) implicit = implicit_traces(record);
   const bool compared = request.compare || request.implicit;
@@ -195,14 +198,14 @@ ChartData profiles(const RunRecord& record, const ChartRequest& request) {
       comparisons.push_back(other);
     };
     if (request.compare)
-      beside(LineStyle::Dashed, exact.at(time_of(record.diffusion_number, trace.steps)));
+      beside(LineStyle::Dashed, exact->at(time_of(record.diffusion_number, trace.steps)));
     if (request.implicit) beside(LineStyle::ShortDashed, implicit[t]);
   }
   data.lines.insert(data.lines.end(), comparisons.begin(), comparisons.end());
   if (request.steady) {
     ChartLine line;
     line.x = x;
-    const std::array<double, NODE_COUNT> steady = exact.steady_state();
+    const std::array<double, NODE_COUNT> steady = exact->steady_state();
     line.y.assign(steady.begin(), steady.end());
     line.style = LineStyle::DashDot;
     line.width = 1.5;
@@ -233,19 +236,23 @@ ChartData history(const RunRecord& record, const std::vector<int>& nodes,
   // The exact solution between the batches too, evenly on the log scale, so that its curve is
   // smooth.
   constexpr int SAMPLES = 300;
-  const ExactSolution exact = exact_for(record, data.x_min * WALL_LENGTH * WALL_LENGTH);
+  std::optional<ExactSolution> exact;
+  if (request.compare || request.steady) {
+    exact.emplace(exact_for(record, data.x_min * WALL_LENGTH * WALL_LENGTH));
+  }
   std::vector<std::array<double, NODE_COUNT>> exact_at;
   std::vector<double> exact_fo;
   if (request.compare) {
     for (int s = 0; s <= SAMPLES; ++s) {
       const double fo = data.x_min * std::pow(data.x_max / data.x_min, double(s) / SAMPLES);
       exact_fo.push_back(fo);
-      exact_at.push_back(exact.at(fo * WALL_LENGTH * WALL_LENGTH));
+      exact_at.push_back(exact->at(fo * WALL_LENGTH * WALL_LENGTH));
     }
   }
   std::vector<std::array<double, NODE_COUNT>> implicit;
   if (request.implicit) implicit = implicit_traces(record);
-  const std::array<double, NODE_COUNT> steady = exact.steady_state();
+  const std::array<double, NODE_COUNT> steady =
+      request.steady ? exact->steady_state() : std::array<double, NODE_COUNT>{};
   std::vector<ChartLine> comparisons;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const auto node = static_cast<std::size_t>(nodes[i]);

@@ -12,40 +12,24 @@ void KeyRecord::push_back(const PlacedKey& typed) {
   extended_.push_back(typed.key.is_extended());
 }
 
-void UnplacedKeys::skip_placed() {
-  const std::vector<KeyRecord::Run>& runs = keys_.runs();
-  while (at_ < keys_.size() && runs[run_].after_polls) at_ = keys_.run_end(run_++);
+void RecordReading::skip_the_others() {
+  const std::vector<KeyRecord::Run>& runs = keys_->runs();
+  while (at_ < keys_->size() && runs[run_].after_polls.has_value() != placed_) {
+    at_ = keys_->run_end(run_++);
+  }
 }
 
-Key UnplacedKeys::next() {
-  const Key key = keys_.key(at_++);
-  if (at_ == keys_.run_end(run_)) {
+Key RecordReading::take() {
+  const Key key = keys_->key(at_++);
+  if (at_ == keys_->run_end(run_)) {
     ++run_;
-    skip_placed();
+    skip_the_others();
   }
   return key;
 }
 
-void HeldKeys::hold(const KeyRecord& keys) {
-  keys_ = &keys;
-  run_ = 0;
-  at_ = 0;
-  skip_unplaced();
-}
-
-void HeldKeys::skip_unplaced() {
-  const std::vector<KeyRecord::Run>& runs = keys_->runs();
-  while (at_ < keys_->size() && !runs[run_].after_polls) at_ = keys_->run_end(run_++);
-}
-
 void HeldKeys::release(std::uint64_t polls_made, KeyQueue& keys) {
-  while (polls_until_due(polls_made) == 0) {
-    keys.push(keys_->key(at_++));
-    if (at_ == keys_->run_end(run_)) {
-      ++run_;
-      skip_unplaced();
-    }
-  }
+  while (polls_until_due(polls_made) == 0) keys.push(keys_->take());
 }
 
 }  // namespace tervanok

@@ -104,19 +104,37 @@ class KeyRecord {
   std::vector<Run> runs_;  // a new one only where the place changes
 };
 
+// A reading, in order, of one kind of a record's keys: those with a place, or those without. The
+// record must outlive the reading.
+class RecordReading {
+ public:
+  RecordReading(const KeyRecord& keys, bool placed) : keys_(&keys), placed_(placed) {
+    skip_the_others();
+  }
+  bool done() const { return at_ == keys_->size(); }
+  // The next key's place; only when there is a next key.
+  const std::optional<std::uint64_t>& place() const { return keys_->runs()[run_].after_polls; }
+  // The next key, read; only when there is one.
+  Key take();
+
+ private:
+  void skip_the_others();
+  const KeyRecord* keys_;
+  bool placed_;
+  std::size_t run_ = 0;
+  std::size_t at_ = 0;
+};
+
 // The keys of a record that have no place, read one at a time as a queue takes them. The record
 // must outlive the reading.
 class UnplacedKeys final : public TypedKeys {
  public:
-  explicit UnplacedKeys(const KeyRecord& keys) : keys_(keys) { skip_placed(); }
-  bool empty() const override { return at_ == keys_.size(); }
-  Key next() override;
+  explicit UnplacedKeys(const KeyRecord& keys) : keys_(keys, false) {}
+  bool empty() const override { return keys_.done(); }
+  Key next() override { return keys_.take(); }
 
  private:
-  void skip_placed();
-  const KeyRecord& keys_;
-  std::size_t run_ = 0;
-  std::size_t at_ = 0;
+  RecordReading keys_;
 };
 
 // Keys typed with a place, held back until the polls have come that far. A key waiting before
@@ -127,21 +145,18 @@ class HeldKeys {
   // Holds the record's keys that have a place until that many polls have been made, reading them
   // as they come due. Their places must not go down from key to key, as those of a script and of
   // a record of the keys taken do not; the record must outlive the holding.
-  void hold(const KeyRecord& keys);
+  void hold(const KeyRecord& keys) { keys_.emplace(keys, true); }
   // Moves every key whose place `polls_made` has reached into the queue.
   void release(std::uint64_t polls_made, KeyQueue& keys);
   // How many polls from polls_made on come before the first at which a key is due.
   std::uint64_t polls_until_due(std::uint64_t polls_made) const {
-    if (keys_ == nullptr || at_ == keys_->size()) return UINT64_MAX;
-    const std::uint64_t due = *keys_->runs()[run_].after_polls;
+    if (!keys_ || keys_->done()) return UINT64_MAX;
+    const std::uint64_t due = *keys_->place();
     return due > polls_made ? due - polls_made : 0;
   }
 
  private:
-  void skip_unplaced();
-  const KeyRecord* keys_ = nullptr;
-  std::size_t run_ = 0;
-  std::size_t at_ = 0;
+  std::optional<RecordReading> keys_;
 };
 
 }  // namespace tervanok

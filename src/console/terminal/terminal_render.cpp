@@ -464,6 +464,11 @@ std::u32string terminal_text(std::string_view line, const TerminalTraits& traits
   return text;
 }
 
+// Our ink on a paper of the console's colours: black on a light one, else `on_dark`.
+std::uint8_t ink_on(std::uint8_t paper, std::uint8_t on_dark) {
+  return luminance(paper) > 5 * 255 ? 0 : on_dark;
+}
+
 // The row of the status line: the terminal's last row where the picture leaves it, else its
 // first; -1 for none.
 int status_row(const TermFrame& frame, const Layout& layout) {
@@ -621,7 +626,6 @@ std::vector<ControlPlace> put_pace_controls(TermFrame& frame, const Layout& layo
   const int width = words + 1 + static_cast<int>(said.size());
   if (width + 1 > frame.columns) return places;
   const std::uint8_t paper = frame.at(row, 0).bg;
-  const bool light_paper = luminance(paper) > 5 * 255;
   int column = frame.columns - width - 1;
   const auto put = [&](std::string_view text, std::uint8_t ink) {
     for (const char c : text) {
@@ -634,10 +638,10 @@ std::vector<ControlPlace> put_pace_controls(TermFrame& frame, const Layout& layo
     const std::string_view label = pace_control_label(control);
     places.push_back({control, row, column, static_cast<int>(label.size())});
     // The pace in force, and pause while it holds, bright; the others dim.
-    put(label, light_paper ? 0 : (lit ? 15 : 8));
+    put(label, ink_on(paper, lit ? 15 : 8));
     ++column;
   }
-  put(said, light_paper ? 0 : 8);
+  put(said, ink_on(paper, 8));
   return places;
 }
 
@@ -652,8 +656,7 @@ void put_status_line(TermFrame& frame, const Layout& layout, std::string_view li
   std::u32string text = terminal_text(line, traits);
   if (static_cast<int>(text.size()) > columns) text.resize(static_cast<std::size_t>(columns));
   const std::uint8_t paper = frame.at(row, 0).bg;
-  const bool light_paper = luminance(paper) > 5 * 255;
-  const std::uint8_t ink = light_paper ? 0 : (held ? 15 : 7);
+  const std::uint8_t ink = ink_on(paper, held ? 15 : 7);
   const int left = (columns - static_cast<int>(text.size())) / 2;
   for (std::size_t i = 0; i < text.size(); ++i) {
     frame.cells[static_cast<std::size_t>(row * frame.columns + left + static_cast<int>(i))] =

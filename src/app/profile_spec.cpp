@@ -13,9 +13,6 @@ namespace tervanok {
 
 namespace {
 
-// The interior nodes that the sweep asks for, one digit each.
-constexpr std::size_t SWEPT_NODES = NODE_COUNT - 2;
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool all_digits(std::string_view text) { return std::all_of(text.begin(), text.end(), is_digit); }
 

@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "console/keyboard.hpp"
+#include "state/run_state.hpp"
 
 namespace tervanok {
+
+// The interior nodes that the sweep asks for, one digit each.
+inline constexpr std::size_t SWEPT_NODES = NODE_COUNT - 2;
 
 // A named profile a lesson starts from, in the runs form.
 struct ProfilePreset {

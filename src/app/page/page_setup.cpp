@@ -11,10 +11,6 @@
 
 namespace tervanok {
 
-namespace {
-constexpr std::size_t SWEPT_NODES = 100;
-}  // namespace
-
 KeyRecord keys_beside_setup(const KeyRecord& keys, std::size_t face_keys, bool profile_typed) {
   std::size_t waited = 0;
   for (const PlacedKey& typed : keys) {

@@ -518,12 +518,12 @@ void SdlWindow::draw_band() {
   const BandParts parts = lay_out_band(layout_, buttons_shown());
   if (parts.status.width <= 0) return;
   const int cw = layout_.text.cell_width();
-  const int ch = layout_.text.cell_height();
   const std::vector<std::string> rows =
       wrap_text(status_, parts.status.width / cw, layout_.status_rows);
   const std::uint32_t ink = ink_for(border_rgb_, held_);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    draw_text(rows[i], parts.status.x, parts.status.y + static_cast<int>(i) * (ch + ch / 4), ink);
+    draw_text(rows[i], parts.status.x,
+              parts.status.y + static_cast<int>(i) * layout_.text.line_pitch(), ink);
   }
   if (!buttons_shown()) return;
   const std::uint32_t plain = ink_for(border_rgb_, false);

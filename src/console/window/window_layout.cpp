@@ -22,10 +22,9 @@ int nearest_scale_x(int image_width, int image_height, int scale_y) {
 // The widest label of the temperature scale, "900" and its degree sign.
 constexpr int SCALE_CHARACTERS = 4;
 
-// The status line's rows, a quarter of a glyph apart.
+// The status line's rows, from the top of the first to the foot of the last.
 int status_rows_height(const WindowLayout& layout) {
-  const int ch = layout.text.cell_height();
-  return layout.status_rows * ch + (layout.status_rows - 1) * (ch / 4);
+  return (layout.status_rows - 1) * layout.text.line_pitch() + layout.text.cell_height();
 }
 
 // The height of the largest 4:3 picture in a room, a whole number of thirds so that its width is
@@ -205,7 +204,8 @@ BandParts lay_out_band(const WindowLayout& layout, bool with_buttons) {
       x -= cw / 2;
     }
     const int note_width = static_cast<int>(PACE_CONTROLS_NOTE.size()) * cw;
-    parts.note = {right - note_width, top + ch + ch / 4 + layout.text.scale_y, note_width, ch};
+    parts.note = {right - note_width, top + layout.text.line_pitch() + layout.text.scale_y,
+                  note_width, ch};
     status_right = std::min(x, parts.note.x - cw);
   }
   parts.status = {left, top, std::max(0, status_right - left), rows_height};

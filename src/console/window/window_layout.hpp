@@ -31,6 +31,8 @@ struct TextSize {
   int scale_y = 1;
   int cell_width() const { return 8 * scale_x; }
   int cell_height() const { return 8 * scale_y; }
+  // From one row of lines to the next: a quarter of a glyph between them.
+  int line_pitch() const { return cell_height() + cell_height() / 4; }
   friend bool operator==(const TextSize&, const TextSize&) = default;
 };
 

@@ -1,5 +1,4 @@
 // The program's entry: the command line, the choice of front end, the run and its exit status.
-#include <cstdlib>
 #include <exception>
 #include <new>
 #include <optional>

@@ -26,7 +26,11 @@ std::optional<double> whole_number(std::string_view text) {
   return value;
 }
 
-// Three significant digits, never an exponent: as many decimals as the value needs for them.
+// The value rounded to three significant digits, as three_digits shows it.
+double rounded(double value) { return std::strtod(three_digits(value).c_str(), nullptr); }
+
+}  // namespace
+
 std::string three_digits(double value) {
   char text[64];
   if (!(value > 0.0)) {
@@ -42,11 +46,6 @@ std::string three_digits(double value) {
   }
   return text;
 }
-
-// The value rounded to three significant digits, as three_digits shows it.
-double rounded(double value) { return std::strtod(three_digits(value).c_str(), nullptr); }
-
-}  // namespace
 
 const std::vector<Material>& materials() {
   // Incropera and DeWitt, Fundamentals of Heat and Mass Transfer, appendix A: the properties of

@@ -56,6 +56,11 @@ struct TimeUnit {
 };
 TimeUnit time_unit_for(double seconds);
 
+// Three significant digits, never an exponent, as many decimals as the value needs for them:
+// "0.000314", "0.0233", "4.63", "0.100" (not "0.1000" where it rounds up to a power of ten).
+// A value that is not above zero as "%.0f" gives it.
+std::string three_digits(double value);
+
 // A time in the unit that reads best, three significant digits and never an exponent: "0.0329 s",
 // "45.1 s", "12.5 min", "1.30 h", "10.7 days".
 std::string duration_text(double seconds);

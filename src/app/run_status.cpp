@@ -1,7 +1,6 @@
 // What the line beside the emulated screen says: where a run is, and how it ended.
 #include "app/run_status.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,14 +18,12 @@ constexpr const char* DOT = " \u00B7 ";
 // "0.0233", "4.63".
 std::string fourier_text(long steps, float diffusion_number) {
   const double fourier = fourier_number(diffusion_number, steps);
-  char text[64];
   if (!(fourier > 0.0) || !std::isfinite(fourier)) {
+    char text[64];
     std::snprintf(text, sizeof text, "%.3g", fourier);
     return text;
   }
-  const int decimals = std::max(0, 2 - static_cast<int>(std::floor(std::log10(fourier))));
-  std::snprintf(text, sizeof text, "%.*f", decimals, fourier);
-  return text;
+  return three_digits(fourier);
 }
 
 std::string steps_text(long steps) {

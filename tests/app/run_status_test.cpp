@@ -47,6 +47,8 @@ TEST(RunStatus, SaysTheNodeOfTheSweepThenTheBatchTheStepsAndTheFourierNumber) {
       {{RunPhase::Batches, 0, 32, 118046, 1.0f}, "batch 32 \u00B7 118046 steps \u00B7 Fo = 11.6"},
       // A tiny K still reads without an exponent.
       {{RunPhase::Batches, 0, 1, 8, 0.001f}, "batch 1 \u00B7 8 steps \u00B7 Fo = 0.000000784"},
+      // Just under a power of ten, rounded up to it: still three digits (0.09999 is 0.100).
+      {{RunPhase::Batches, 0, 9, 1020, 1.0f}, "batch 9 \u00B7 1020 steps \u00B7 Fo = 0.100"},
   };
   for (const Case& c : cases) EXPECT_EQ(status_text(c.progress), c.text);
 }

@@ -262,7 +262,11 @@ class TerminalFrontend final : public Frontend {
         }
         if (place.control == PaceControl::Pause) {
           pace_choice_.paused = !pace_choice_.paused;
-          asked_pace_ = pace_choice_.paused ? PACE_HELD : PACE_RESUMED;
+          // Let go, the batches take the pace last chosen, as the window's buttons give it: a
+          // choice made and paused before the console asked for it is not lost.
+          asked_pace_ = pace_choice_.paused ? PACE_HELD
+                        : pace_choice_.pace ? pace_of(*pace_choice_.pace)
+                                            : PACE_RESUMED;
         } else {
           pace_choice_ = PaceChoice{place.control, false};
           asked_pace_ = pace_of(place.control);

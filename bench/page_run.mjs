@@ -24,10 +24,12 @@ const browser = await launchChromium();
 const whole = [];
 const own = [];
 const ready = [];
+const warmUp = [];
 for (let i = 0; i < runs; ++i) {
   const times = await timePageRun(browser, server);
   whole.push(times.run);
   own.push(times.run - times.turns);
+  warmUp.push(times.warmUp);
   ready.push(await timePageReady(browser, server));
 }
 await browser.close();
@@ -39,4 +41,4 @@ console.log(`native whole process ${n.toFixed(1)} ms (fastest ${Math.min(...nati
   ` page whole run ${w.toFixed(1)} ms, ${(w / n).toFixed(2)} times (fastest ${Math.min(...whole).toFixed(1)});` +
   ` without the browser's turns ${o.toFixed(1)} ms, ${(o / n).toFixed(2)} times;` +
   ` the page showed its screen, ready for a key, ${median(ready).toFixed(1)} ms after the navigation began` +
-  ` (fastest ${Math.min(...ready).toFixed(1)} ms)`);
+  ` (fastest ${Math.min(...ready).toFixed(1)} ms), its unseen run while it loaded taking ${median(warmUp).toFixed(1)} ms`);

@@ -87,6 +87,11 @@ class Console {
   // Steps a second from now on (0 for as fast as they go, PACE_HELD to hold the batches).
   void set_pace(int pace);
   void beep();
+  // The batches read the clock only every so many polls: a poll must cost next to nothing, and
+  // so must the look at the clock, the front end and the screen that takes its place. On a page
+  // that look is a call out to the browser, and the steps between two looks run in one go.
+  static constexpr std::uint64_t POLLS_PER_CLOCK_READ = 512;
+
   int bells() const { return bells_; }
 
   // Ends the run without a word.
@@ -98,9 +103,6 @@ class Console {
   void show();
 
  private:
-  // The clock is read only every so many polls: a poll must cost next to nothing.
-  static constexpr std::uint64_t POLLS_PER_CLOCK_READ = 64;
-
   // How many of the coming polls are certain to give the empty key and do nothing else.
   std::uint64_t quiet_polls() const;
   void require_graphics(CodeLocation where);

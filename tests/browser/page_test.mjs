@@ -160,6 +160,32 @@ test("a run from the query leaves what the program on the command line does", as
   await page.close();
 });
 
+test("the page's unseen warm-up run leaves no trace, and a server that does not name WebAssembly serves it too", async () => {
+  const plainServer = await serve(PAGE, { ".wasm": "application/octet-stream" });
+  try {
+    const keys = "f2f7" + "3".repeat(100);
+    const page = await openPage(`?keys=${encodeURIComponent(keys)}&stop-after=4`, `http://127.0.0.1:${plainServer.address().port}`);
+    await untilState(page, "ended");
+    const native = nativeRun(keys, 4);
+    const marks = await page.evaluate(() => ({
+      warmUp: performance.getEntriesByName("tervanok:warm-up").map((entry) => entry.startTime + entry.duration),
+      start: performance.getEntriesByName("tervanok:start").map((entry) => entry.startTime),
+      rows: document.body.dataset.rows,
+      bells: document.body.dataset.bells ?? "0",
+    }));
+    assert.equal(marks.warmUp.length, 1, "one unseen run");
+    assert.equal(marks.start.length, 1, "one program the person sees");
+    assert.ok(marks.warmUp[0] <= marks.start[0], "the unseen run is over before the person's starts");
+    assert.equal(marks.rows, "6", "the log's rows are the person's run's alone");
+    assert.equal(marks.bells, "0");
+    assert.ok((await saved(page, "#save-log")).equals(native.log), "the profile log, byte for byte");
+    assert.deepEqual(await canvasPicture(page), native.picture, "the screen on the canvas");
+    await page.close();
+  } finally {
+    plainServer.close();
+  }
+});
+
 test("an unstable diffusion number runs on the page as on the command line", async () => {
   // K = 0.6 grows the alternating mode until the temperatures leave the plot and a single's range.
   const keys = "f9i" + "0".repeat(100);

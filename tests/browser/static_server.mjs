@@ -6,8 +6,10 @@ import path from "node:path";
 
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
 
-export function serve(folder) {
+// `types` may name other content types for some extensions, as a server that knows less would.
+export function serve(folder, types = {}) {
   const root = path.resolve(folder);
+  const typeOf = { ...TYPES, ...types };
   const server = createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
     const file = path.join(root, path.normalize(name === "/" ? "/index.html" : name));
@@ -17,7 +19,7 @@ export function serve(folder) {
         response.end();
         return;
       }
-      response.writeHead(200, { "content-type": TYPES[path.extname(file)] ?? "application/octet-stream" });
+      response.writeHead(200, { "content-type": typeOf[path.extname(file)] ?? "application/octet-stream" });
       response.end(data);
     });
   });

@@ -381,8 +381,10 @@ TEST(InputThrottle, TheBatchesAskTheFrontEndNoMoreOftenThanItSays) {
   frontend.interval = std::chrono::hours(1);
   frontend.key_waiting = Key::character('k');
   Console console(frontend);
-  // The clock is looked at every 64 polls; the first look asks.
-  for (int poll = 1; poll < 64; ++poll) ASSERT_TRUE(console.poll_key().empty()) << poll;
+  // The clock is looked at every so many polls; the first look asks.
+  for (std::uint64_t poll = 1; poll < Console::POLLS_PER_CLOCK_READ; ++poll) {
+    ASSERT_TRUE(console.poll_key().empty()) << poll;
+  }
   EXPECT_EQ(frontend.asked, 0);
   EXPECT_EQ(console.poll_key(), Key::character('k'));
   EXPECT_EQ(frontend.asked, 1);
@@ -395,23 +397,24 @@ TEST(InputThrottle, TheBatchesAskTheFrontEndNoMoreOftenThanItSays) {
 }
 
 TEST(InputThrottle, KeysWithAPlaceComeAtItEvenWhenTheFrontEndIsSeldomAsked) {
-  // Places on both sides of the polls that look at the clock (every 64th), and two at one place.
+  // Places on both sides of the first poll that looks at the clock, and two at one place.
+  constexpr std::uint64_t LOOK = Console::POLLS_PER_CLOCK_READ;
   ReportingFrontend frontend;
   frontend.interval = std::chrono::hours(1);
   Console console(frontend);
-  const KeyRecord typed{{Key::character('a'), 0},  {Key::character('b'), 62},
-                        {Key::character('c'), 63}, {Key::character('d'), 64},
-                        {Key::character('e'), 64}, {Key::character('f'), 200}};
+  const KeyRecord typed{{Key::character('a'), 0},        {Key::character('b'), LOOK - 2},
+                        {Key::character('c'), LOOK - 1}, {Key::character('d'), LOOK},
+                        {Key::character('e'), LOOK},     {Key::character('f'), LOOK + 136}};
   console.type_ahead(typed);
   KeyRecord taken;
-  for (std::uint64_t poll = 0; poll < 300; ++poll) {
+  for (std::uint64_t poll = 0; poll < LOOK + 236; ++poll) {
     const Key key = console.poll_key();
     if (!key.empty()) taken.emplace_back(key, poll);
   }
-  // The two keys of place 64 come one a poll, the second at the poll after.
-  const KeyRecord expected{{Key::character('a'), 0},  {Key::character('b'), 62},
-                           {Key::character('c'), 63}, {Key::character('d'), 64},
-                           {Key::character('e'), 65}, {Key::character('f'), 200}};
+  // The two keys of one place come one a poll, the second at the poll after.
+  const KeyRecord expected{{Key::character('a'), 0},        {Key::character('b'), LOOK - 2},
+                           {Key::character('c'), LOOK - 1}, {Key::character('d'), LOOK},
+                           {Key::character('e'), LOOK + 1}, {Key::character('f'), LOOK + 136}};
   EXPECT_EQ(taken, expected);
   EXPECT_EQ(console.keys_taken(), expected);
   EXPECT_EQ(frontend.asked, 1);
@@ -421,11 +424,15 @@ TEST(InputThrottle, ThePollsBeforeStepsAreThoseThatPollKeyMakes) {
   // One console polled poll by poll, one asked how many steps may follow its polls: the same keys
   // at the same places, the front end asked as often, and nearly every poll made at once. Places
   // beside the clock's looks and at the first poll after a run of quiet ones.
-  const KeyRecord typed{{Key::character('a'), 0},   {Key::character('b'), 62},
-                        {Key::character('c'), 63},  {Key::character('d'), 64},
-                        {Key::character('e'), 64},  {Key::character('f'), 200},
-                        {Key::character('g'), 1000}};
-  constexpr int POLLS = 1300;
+  constexpr std::uint64_t LOOK = Console::POLLS_PER_CLOCK_READ;
+  const KeyRecord typed{{Key::character('a'), 0},
+                        {Key::character('b'), LOOK - 2},
+                        {Key::character('c'), LOOK - 1},
+                        {Key::character('d'), LOOK},
+                        {Key::character('e'), LOOK},
+                        {Key::character('f'), LOOK + 136},
+                        {Key::character('g'), 15 * LOOK + 40}};
+  constexpr int POLLS = static_cast<int>(20 * LOOK + 20);
   ReportingFrontend one_by_one_frontend;
   one_by_one_frontend.interval = std::chrono::hours(1);
   one_by_one_frontend.key_waiting = Key::character('k');

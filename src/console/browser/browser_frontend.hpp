@@ -47,7 +47,9 @@ class BrowserFrontend final : public Frontend {
   std::uint8_t* canvas_bytes(std::size_t size);
 
   std::uint64_t shown_revision_ = ~std::uint64_t{0};
-  Clock::time_point last_turn_{};
+  // The browser ran just before the program started, while it loaded the program: its first turn
+  // is due a frame's time after the start, as any other.
+  Clock::time_point last_turn_ = Clock::now();
   // Whether the page's script may have run since the pace was last asked for; before the first
   // ask it may have, while the program loaded.
   bool page_has_run_ = true;

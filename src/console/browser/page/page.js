@@ -8,7 +8,7 @@
 // of those names. offer= holds a set-up (as faces=...&profile=...) that the set-up panel shows
 // without giving it to the program: "Start again" after a link starts clean with it. Any other
 // parameter is ignored.
-import createTervanok from "./tervanok.js";
+import { startProgram } from "./program_start.js";
 import { keyFromEvent } from "./keys.js";
 import { createProfileEditor } from "./profile_editor.js";
 import { createChart } from "./chart.js";
@@ -161,7 +161,9 @@ function soundBell() {
 
 function logRowsAre(count) {
   logRows = count;
-  document.body.dataset.rows = String(logRows);
+  onceProgramYields("rows", () => {
+    document.body.dataset.rows = String(logRows);
+  });
   // For the page's benchmark and the browser's own performance panel: when each row was kept.
   performance.mark("tervanok:rows", { detail: logRows });
   // The row after the header is the entered profile. The batches start from it, and a run at full
@@ -218,6 +220,54 @@ function withText(text, call) {
   }
 }
 
+// What the program tells the page while it runs on, without giving the browser the thread, is
+// seen only once it does: the page's own parts are drawn then, each once, from the last word of
+// its kind. A microtask runs as soon as the program's call returns to the browser, a turn or a
+// sleep included, and before anything else is drawn or heard.
+const dueParts = new Map();
+function onceProgramYields(kind, draw) {
+  if (dueParts.size === 0) {
+    queueMicrotask(() => {
+      const draws = [...dueParts.values()];
+      dueParts.clear();
+      for (const due of draws) due();
+    });
+  }
+  dueParts.set(kind, draw);
+}
+
+// The scales and the faces' labels around the plot, from the program's words ("T row label",
+// "N column label", "t unit", "n unit", "L face", "R face"), each at the pixel row or column of
+// the 320 x 200 plot it belongs to; none while the screen is text.
+function showAround(text) {
+  const temperatures = document.getElementById("temperatures");
+  const nodes = document.getElementById("nodes");
+  const mark = (pixel, size, label) => {
+    const span = document.createElement("span");
+    span.textContent = label;
+    span.dataset.pixel = pixel;
+    span.style.setProperty(size === 200 ? "top" : "left", `${((Number(pixel) + 0.5) / size) * 100}%`);
+    return span;
+  };
+  const marks = { T: [], N: [] };
+  const words = {};
+  for (const line of text.split("\n").filter(Boolean)) {
+    const [kind, ...rest] = line.split(" ");
+    if (kind === "T" || kind === "N") marks[kind].push(mark(rest[0], kind === "T" ? 200 : 320, rest.slice(1).join(" ")));
+    else words[kind] = rest.join(" ");
+  }
+  temperatures.replaceChildren(...marks.T);
+  nodes.replaceChildren(...marks.N);
+  temperatures.title = words.t ?? "";
+  nodes.title = words.n ?? "";
+  document.getElementById("left-face-label").textContent = words.L ? `left: ${words.L}` : "";
+  document.getElementById("right-face-label").textContent = words.R ? `right: ${words.R}` : "";
+  const shown = text !== "";
+  for (const part of [temperatures, nodes, document.getElementById("faces")]) part.hidden = !shown;
+  if (shown) document.body.dataset.around = "shown";
+  else delete document.body.dataset.around;
+}
+
 // A turn of the event loop for the program that has not waited for a while: a message the page
 // posts to itself comes back after whatever was waiting (keys, a frame that is due), with no
 // timer's delay.
@@ -253,17 +303,18 @@ const page = {
     }
   },
   presets(text) {
-    presetButtons.replaceChildren();
-    for (const line of text.split("\n").filter(Boolean)) {
-      const [name, digits] = line.split("=");
-      presets.set(name, digits);
-      const button = document.createElement("button");
-      button.type = "button";
-      button.textContent = name;
-      button.dataset.preset = name;
-      button.addEventListener("click", afterClick(() => editor.setDigits(digits)));
-      presetButtons.append(button);
-    }
+    const named = text.split("\n").filter(Boolean).map((line) => line.split("="));
+    for (const [name, digits] of named) presets.set(name, digits);
+    onceProgramYields("presets", () => {
+      presetButtons.replaceChildren(...named.map(([name, digits]) => {
+        const button = document.createElement("button");
+        button.type = "button";
+        button.textContent = name;
+        button.dataset.preset = name;
+        button.addEventListener("click", afterClick(() => editor.setDigits(digits)));
+        return button;
+      }));
+    });
   },
   // As the sweep starts: the editor's 100 digits when it is armed, typed ahead of any key waiting.
   sweepProfile() {
@@ -278,9 +329,12 @@ const page = {
   },
   sweepNode(node) {
     sweepNode = node;
-    if (document.body.dataset.sweep === "before") sweepIs("during");
-    document.body.dataset.sweepNode = String(node);
-    if (!typed) profileNote.textContent = `The sweep is at node ${node}.`;
+    onceProgramYields("sweep", () => {
+      if (document.body.dataset.sweep === "after") return;
+      if (document.body.dataset.sweep === "before") sweepIs("during");
+      document.body.dataset.sweepNode = String(sweepNode);
+      if (!typed) profileNote.textContent = `The sweep is at node ${sweepNode}.`;
+    });
   },
   sweepDigit(node) {
     return Number(sweptDigits[node - 1]);
@@ -310,45 +364,20 @@ const page = {
     runStatus.textContent = line;
     runStatus.dataset.held = String(held);
   },
-  // The scales and the faces' labels around the plot, from the program's words ("T row label",
-  // "N column label", "t unit", "n unit", "L face", "R face"), each at the pixel row or column of
-  // the 320 x 200 plot it belongs to; none while the screen is text.
+  // The scales and the faces' labels around the plot.
   around(text) {
-    const temperatures = document.getElementById("temperatures");
-    const nodes = document.getElementById("nodes");
-    const mark = (pixel, size, label) => {
-      const span = document.createElement("span");
-      span.textContent = label;
-      span.dataset.pixel = pixel;
-      span.style.setProperty(size === 200 ? "top" : "left", `${((Number(pixel) + 0.5) / size) * 100}%`);
-      return span;
-    };
-    const marks = { T: [], N: [] };
-    const words = {};
-    for (const line of text.split("\n").filter(Boolean)) {
-      const [kind, ...rest] = line.split(" ");
-      if (kind === "T" || kind === "N") marks[kind].push(mark(rest[0], kind === "T" ? 200 : 320, rest.slice(1).join(" ")));
-      else words[kind] = rest.join(" ");
-    }
-    temperatures.replaceChildren(...marks.T);
-    nodes.replaceChildren(...marks.N);
-    temperatures.title = words.t ?? "";
-    nodes.title = words.n ?? "";
-    document.getElementById("left-face-label").textContent = words.L ? `left: ${words.L}` : "";
-    document.getElementById("right-face-label").textContent = words.R ? `right: ${words.R}` : "";
-    const shown = text !== "";
-    for (const part of [temperatures, nodes, document.getElementById("faces")]) part.hidden = !shown;
-    if (shown) document.body.dataset.around = "shown";
-    else delete document.body.dataset.around;
+    onceProgramYields("around", () => showAround(text));
   },
   // The materials a wall may be of, "name=description" lines, for the set-up's choice.
   materials(text) {
-    const wanted = wallMaterial.dataset.wanted ?? "";
-    for (const line of text.split("\n").filter(Boolean)) {
-      const [name, description] = line.split("=");
-      wallMaterial.add(new Option(`${name}: ${description}`, name));
-    }
-    if (wanted) wallMaterial.value = wanted;
+    onceProgramYields("materials", () => {
+      const wanted = wallMaterial.dataset.wanted ?? "";
+      for (const line of text.split("\n").filter(Boolean)) {
+        const [name, description] = line.split("=");
+        wallMaterial.add(new Option(`${name}: ${description}`, name));
+      }
+      if (wanted) wallMaterial.value = wanted;
+    });
   },
   // The profile of the address: the editor shows it, and the program types it into the sweep.
   givenProfile(digits) {
@@ -790,7 +819,5 @@ canvas.focus();
 if (asked.error) {
   page.failed(asked.error);
 } else {
-  createTervanok(program).catch((error) => {
-    page.failed(`The program could not start here: ${error}`);
-  });
+  startProgram(program, PACE_UNCHANGED, page.failed);
 }

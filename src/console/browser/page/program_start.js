@@ -1,0 +1,93 @@
+// How the page starts its program: the WebAssembly compiled once for every instance made of it,
+// and an unseen run through the program's common paths before the one the person sees.
+//
+// A browser compiles each WebAssembly function only when it is first called, quickly, and again,
+// well, only once it has run a while; the quick code of the step is several times slower. Without
+// the unseen run the person's run pays for both, at its start: a scripted run of 32 batches took
+// about 33 ms where the same run, warm, takes 18. The unseen run takes some 10 ms while the page
+// loads. The compiled code lives with the module, so the person's instance, made after it from
+// the same module, finds it compiled; the unseen instance is dropped once its program has ended.
+import createTervanok from "./tervanok.js";
+
+// The unseen run: the title, the faces' questions, a profile typed into the sweep and 16 batches
+// (1747 steps, enough for the browser to compile the step well), at full speed, with no hold.
+const WARM_UP_ARGUMENTS = ["--keys=f9i" + "0".repeat(100), "--stop-after=16", "--pace=max"];
+// A page whose program has not ended by then starts the person's anyway.
+const WARM_UP_MOST_MS = 2000;
+
+let compiled = null;
+
+// The module, compiled once: from the binary that the one file hands over, or from the file beside
+// the page (by its bytes where the server does not say it is WebAssembly).
+function compiledModule(binary) {
+  compiled ??= (async () => {
+    if (binary) return WebAssembly.compile(binary);
+    const file = new URL("tervanok.wasm", import.meta.url);
+    try {
+      return await WebAssembly.compileStreaming(fetch(file));
+    } catch {
+      const response = await fetch(file);
+      if (!response.ok) throw new Error(`tervanok.wasm could not be read (${response.status})`);
+      return WebAssembly.compile(await response.arrayBuffer());
+    }
+  })();
+  return compiled;
+}
+
+// emscripten's hook for the instance, on the module object as `this`; `failed` hears why there is
+// none.
+function instantiateFrom(failed) {
+  return function instantiateWasm(imports, receive) {
+    compiledModule(this.wasmBinary)
+      .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+      .catch(failed);
+    return {};
+  };
+}
+
+// The page that the unseen run talks to: it shows nothing, gives no key, has its input closed (so
+// that the program leaves its held picture at once) and keeps its pace; its turn is a message the
+// page posts to itself, and every other call is heard and forgotten.
+function quietPage(paceUnchanged, done) {
+  const said = {
+    turn: () => new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve();
+      channel.port2.postMessage(null);
+    }),
+    takeKey: () => -1,
+    inputClosed: () => true,
+    askedPace: () => paceUnchanged,
+    left: done,
+    failed: done,
+  };
+  return new Proxy(said, { get: (page, name) => page[name] ?? (() => {}) });
+}
+
+function warmUp(paceUnchanged) {
+  const begun = performance.now();
+  return new Promise((resolve) => {
+    const timer = setTimeout(resolve, WARM_UP_MOST_MS);
+    const done = () => {
+      clearTimeout(timer);
+      resolve();
+    };
+    createTervanok({
+      page: quietPage(paceUnchanged, done),
+      arguments: WARM_UP_ARGUMENTS,
+      instantiateWasm: instantiateFrom(done),
+      print: () => {},
+      printErr: () => {},
+    }).catch(done);
+  }).then(() => performance.measure("tervanok:warm-up", { start: begun }));
+}
+
+// The person's program, from the module object `program`, once the unseen run has ended;
+// `failed` hears why it could not start. `paceUnchanged` is what the front end's ask for a pace
+// says when nothing was asked.
+export function startProgram(program, paceUnchanged, failed) {
+  const report = (error) => failed(`The program could not start here: ${error}`);
+  warmUp(paceUnchanged)
+    .then(() => createTervanok(Object.assign(program, { instantiateWasm: instantiateFrom(report) })))
+    .catch(report);
+}

@@ -675,6 +675,22 @@ test("keys go to the program while its screen has the focus; Tab moves between t
     }).map((control) => control.outerHTML));
   assert.deepEqual(unnamed, []);
   await page.close();
+
+  // Once the program has ended, Tab is the page's: it leaves the held picture's screen for the
+  // controls, and the picture stays held for R.
+  const held = await openPage(`?keys=f9i${"0".repeat(100)}&stop-after=1`);
+  await untilState(held, "ended");
+  // Past the moment that lets a held key go by, so that a key reaching the hold would leave it.
+  await held.waitForTimeout(700);
+  await held.focus("#screen");
+  await held.keyboard.press("Tab");
+  assert.notEqual(await held.evaluate(() => document.activeElement.id), "screen");
+  await held.waitForTimeout(200);
+  assert.equal(await held.evaluate(() => document.body.dataset.state), "ended", "the picture still held");
+  await held.focus("#screen");
+  await held.keyboard.press("r");
+  await held.waitForFunction(() => document.body.dataset.runsAgain === "1");
+  await held.close();
 });
 
 test("the screen is saved at the scales of --screenshot-scale", async () => {

@@ -412,7 +412,7 @@ const page = {
     document.body.dataset.state = "ended";
     document.body.dataset.reason = reason;
     document.body.dataset.status = String(status);
-    say("The program has ended: R runs the same keys again, G goes on past the stop.");
+    say("The program has ended: R runs the same keys again, G goes on past the stop, Tab goes to the controls.");
     again.hidden = false;
     showHeldKeys(true);
   },
@@ -466,9 +466,12 @@ function tableKey(key, code, flags) {
 }
 
 // Keys go to the program while its screen has the focus, or nothing has; a control that has it
-// keeps its own keys, and Tab and Shift+Tab then move between the controls.
+// keeps its own keys, and Tab and Shift+Tab then move between the controls. Once the program has
+// ended and only its picture is held, the keys are the page's: Tab and Shift+Tab leave the screen
+// for the controls there too, and the picture stays held.
 function keysForProgram(event) {
   const focused = document.activeElement;
+  if (event.key === "Tab" && document.body.dataset.state === "ended") return false;
   if (focused === canvas) return true;
   if (focused && focused !== document.body) return false;
   return event.key !== "Tab";

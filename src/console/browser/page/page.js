@@ -412,7 +412,7 @@ const page = {
     document.body.dataset.state = "ended";
     document.body.dataset.reason = reason;
     document.body.dataset.status = String(status);
-    say("The program has ended: R runs the same keys again, G goes on past the stop, Tab goes to the controls.");
+    say(`The program has ended: R runs the same keys again, G goes on past the stop${keypad.hidden ? ", Tab goes to the controls" : ""}.`);
     again.hidden = false;
     showHeldKeys(true);
   },

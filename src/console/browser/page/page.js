@@ -8,7 +8,7 @@
 // of those names. offer= holds a set-up (as faces=...&profile=...) that the set-up panel shows
 // without giving it to the program: "Start again" after a link starts clean with it. Any other
 // parameter is ignored.
-import { startProgram } from "./program_start.js";
+import { browserTurn, startProgram } from "./program_start.js";
 import { keyFromEvent } from "./keys.js";
 import { createProfileEditor } from "./profile_editor.js";
 import { createChart } from "./chart.js";
@@ -268,24 +268,13 @@ function showAround(text) {
   else delete document.body.dataset.around;
 }
 
-// A turn of the event loop for the program that has not waited for a while: a message the page
-// posts to itself comes back after whatever was waiting (keys, a frame that is due), with no
-// timer's delay.
-const turns = new MessageChannel();
-const afterTurn = [];
-turns.port1.onmessage = () => afterTurn.shift()();
-
 // What the program calls (browser_frontend.cpp and src/app/page/page_main.cpp).
 const page = {
   turn() {
     const begun = performance.now();
-    return new Promise((resolve) => {
-      afterTurn.push(() => {
-        // How long the browser had the thread, as the page's benchmark counts it.
-        performance.measure("tervanok:turn", { start: begun });
-        resolve();
-      });
-      turns.port2.postMessage(null);
+    return browserTurn().then(() => {
+      // How long the browser had the thread, as the page's benchmark counts it.
+      performance.measure("tervanok:turn", { start: begun });
     });
   },
   show(rgba, width, height, borderRgb) {

@@ -1,5 +1,6 @@
 // How the page starts its program: the WebAssembly compiled once for every instance made of it,
-// and an unseen run through the program's common paths before the one the person sees.
+// an unseen run through the program's common paths before the one the person sees, and the turn
+// of the browser's event loop that both take.
 //
 // A browser compiles each WebAssembly function only when it is first called, quickly, and again,
 // well, only once it has run a while; the quick code of the step is several times slower. Without
@@ -45,16 +46,25 @@ function instantiateFrom(failed) {
   };
 }
 
+// A turn of the event loop for a program that has not waited for a while: a message the page
+// posts to itself comes back after whatever was waiting (keys, a frame that is due), with no
+// timer's delay.
+const turns = new MessageChannel();
+const afterTurn = [];
+turns.port1.onmessage = () => afterTurn.shift()();
+export function browserTurn() {
+  return new Promise((resolve) => {
+    afterTurn.push(resolve);
+    turns.port2.postMessage(null);
+  });
+}
+
 // The page that the unseen run talks to: it shows nothing, gives no key, has its input closed (so
-// that the program leaves its held picture at once) and keeps its pace; its turn is a message the
-// page posts to itself, and every other call is heard and forgotten.
+// that the program leaves its held picture at once) and keeps its pace; its turn is the page's,
+// and every other call is heard and forgotten.
 function quietPage(paceUnchanged, done) {
   const said = {
-    turn: () => new Promise((resolve) => {
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => resolve();
-      channel.port2.postMessage(null);
-    }),
+    turn: browserTurn,
     takeKey: () => -1,
     inputClosed: () => true,
     askedPace: () => paceUnchanged,

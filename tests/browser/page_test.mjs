@@ -58,9 +58,11 @@ after(async () => {
   rmSync(scratch, { recursive: true, force: true });
 });
 
-async function openPage(query = "", at = origin) {
+// `prepare` has the page before it is opened.
+async function openPage(query = "", at = origin, prepare = async () => {}) {
   const page = await browser.newPage({ acceptDownloads: true });
   page.on("pageerror", (error) => assert.fail(`the page failed: ${error}`));
+  await prepare(page);
   await page.goto(`${at}/index.html${query}`);
   return page;
 }
@@ -184,6 +186,43 @@ test("the page's unseen warm-up run leaves no trace, and a server that does not 
   } finally {
     plainServer.close();
   }
+});
+
+test("the unseen run given up on a slow machine does not run on beside the person's", async () => {
+  // When each instance of the program last called out to the page, in the order they were made,
+  // the unseen run's first; each of its calls out (some 2000) takes 2 ms more, longer in all than
+  // the unseen run is given.
+  const slowUnseenRun = () => {
+    const instantiate = WebAssembly.instantiate;
+    window.lastCallOut = [];
+    WebAssembly.instantiate = (module, imports) => {
+      const instance = window.lastCallOut.push(0) - 1;
+      const watched = {};
+      for (const [name, space] of Object.entries(imports)) {
+        watched[name] = Object.fromEntries(Object.entries(space).map(([field, value]) => [field,
+          typeof value !== "function" ? value : (...args) => {
+            const until = performance.now() + (instance === 0 ? 2 : 0);
+            while (performance.now() < until);
+            window.lastCallOut[instance] = performance.now();
+            return value(...args);
+          }]));
+      }
+      return instantiate(module, watched);
+    };
+  };
+  const page = await openPage(`?keys=f9i${"0".repeat(100)}&stop-after=4&pace=max`, origin,
+    (opened) => opened.addInitScript(slowUnseenRun));
+  await untilState(page, "ended");
+  const seen = await page.evaluate(() => ({
+    calls: window.lastCallOut,
+    start: performance.getEntriesByName("tervanok:start")[0].startTime,
+    rows: document.body.dataset.rows,
+  }));
+  assert.equal(seen.calls.length, 2, "the unseen instance and the person's");
+  assert.ok(seen.calls[0] < seen.start,
+    `the unseen run's last call out at ${seen.calls[0]} ms, the person's start at ${seen.start}`);
+  assert.equal(seen.rows, "6");
+  await page.close();
 });
 
 test("an unstable diffusion number runs on the page as on the command line", async () => {

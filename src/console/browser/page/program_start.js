@@ -13,7 +13,7 @@ import createTervanok from "./tervanok.js";
 // The unseen run: the title, the faces' questions, a profile typed into the sweep and 16 batches
 // (1747 steps, enough for the browser to compile the step well), at full speed, with no hold.
 const WARM_UP_ARGUMENTS = ["--keys=f9i" + "0".repeat(100), "--stop-after=16", "--pace=max"];
-// A page whose program has not ended by then starts the person's anyway.
+// A page whose unseen program has not ended by then gives it up and starts the person's.
 const WARM_UP_MOST_MS = 2000;
 
 let compiled = null;
@@ -61,10 +61,11 @@ export function browserTurn() {
 
 // The page that the unseen run talks to: it shows nothing, gives no key, has its input closed (so
 // that the program leaves its held picture at once) and keeps its pace; its turn is the page's,
-// and every other call is heard and forgotten.
-function quietPage(paceUnchanged, done) {
+// and never comes back once the run is no longer `going`; every other call is heard and
+// forgotten.
+function quietPage(paceUnchanged, going, done) {
   const said = {
-    turn: browserTurn,
+    turn: () => browserTurn().then(() => (going() ? undefined : new Promise(() => {}))),
     takeKey: () => -1,
     inputClosed: () => true,
     askedPace: () => paceUnchanged,
@@ -74,16 +75,21 @@ function quietPage(paceUnchanged, done) {
   return new Proxy(said, { get: (page, name) => page[name] ?? (() => {}) });
 }
 
+// The unseen run, over once its program has ended or failed, or at the most time it is given: a
+// run given up then stops at its next turn, so that it does not run on beside the person's.
 function warmUp(paceUnchanged) {
   const begun = performance.now();
+  let over = false;
+  const going = () => !over;
   return new Promise((resolve) => {
-    const timer = setTimeout(resolve, WARM_UP_MOST_MS);
     const done = () => {
+      over = true;
       clearTimeout(timer);
       resolve();
     };
+    const timer = setTimeout(done, WARM_UP_MOST_MS);
     createTervanok({
-      page: quietPage(paceUnchanged, done),
+      page: quietPage(paceUnchanged, going, done),
       arguments: WARM_UP_ARGUMENTS,
       instantiateWasm: instantiateFrom(done),
       print: () => {},

@@ -373,6 +373,14 @@ test("once the sweep has begun, the editor types the nodes still to come as keys
   await page.close();
 });
 
+test("a sweep typed ahead whole, before the browser has the thread again, leaves its last node shown", async () => {
+  const page = await openPage(`?keys=f9i${"0".repeat(100)}&stop-after=1`);
+  await untilState(page, "ended");
+  assert.deepEqual(await page.evaluate(() => [document.body.dataset.sweepNode, document.getElementById("profile-note").textContent]),
+    ["100", "The profile is in."]);
+  await page.close();
+});
+
 // A finger's drag across the editor, as the touch screen reports it. The finger rests at the end
 // before it lifts, as a person's does; lifted at full speed, the drag would fling, and the next tap
 // would only stop the fling.

@@ -319,9 +319,10 @@ const page = {
   sweepNode(node) {
     sweepNode = node;
     onceProgramYields("sweep", () => {
+      document.body.dataset.sweepNode = String(sweepNode);
+      // A sweep over by now has said so, and its note stands.
       if (document.body.dataset.sweep === "after") return;
       if (document.body.dataset.sweep === "before") sweepIs("during");
-      document.body.dataset.sweepNode = String(sweepNode);
       if (!typed) profileNote.textContent = `The sweep is at node ${sweepNode}.`;
     });
   },

@@ -188,41 +188,55 @@ test("the page's unseen warm-up run leaves no trace, and a server that does not 
   }
 });
 
-test("the unseen run given up on a slow machine does not run on beside the person's", async () => {
-  // When each instance of the program last called out to the page, in the order they were made,
-  // the unseen run's first; each of its calls out (some 2000) takes 2 ms more, longer in all than
-  // the unseen run is given.
-  const slowUnseenRun = () => {
+test("the unseen run has its time once its program is there, and given up does not run on beside the person's", async () => {
+  // When each instance of the program was made and last called out to the page, in the order they
+  // were made, the unseen run's first; each of its calls out takes `slowerMs` more.
+  const watchInstances = (slowerMs) => {
     const instantiate = WebAssembly.instantiate;
-    window.lastCallOut = [];
+    window.instances = [];
     WebAssembly.instantiate = (module, imports) => {
-      const instance = window.lastCallOut.push(0) - 1;
+      const instance = window.instances.push({ made: performance.now(), lastCallOut: 0 }) - 1;
       const watched = {};
       for (const [name, space] of Object.entries(imports)) {
         watched[name] = Object.fromEntries(Object.entries(space).map(([field, value]) => [field,
           typeof value !== "function" ? value : (...args) => {
-            const until = performance.now() + (instance === 0 ? 2 : 0);
+            const until = performance.now() + (instance === 0 ? slowerMs : 0);
             while (performance.now() < until);
-            window.lastCallOut[instance] = performance.now();
+            window.instances[instance].lastCallOut = performance.now();
             return value(...args);
           }]));
       }
       return instantiate(module, watched);
     };
   };
-  const page = await openPage(`?keys=f9i${"0".repeat(100)}&stop-after=4&pace=max`, origin,
-    (opened) => opened.addInitScript(slowUnseenRun));
-  await untilState(page, "ended");
-  const seen = await page.evaluate(() => ({
-    calls: window.lastCallOut,
-    start: performance.getEntriesByName("tervanok:start")[0].startTime,
-    rows: document.body.dataset.rows,
-  }));
-  assert.equal(seen.calls.length, 2, "the unseen instance and the person's");
-  assert.ok(seen.calls[0] < seen.start,
-    `the unseen run's last call out at ${seen.calls[0]} ms, the person's start at ${seen.start}`);
-  assert.equal(seen.rows, "6");
-  await page.close();
+  // Each longer than the unseen run is given: its binary comes after 2.5 s, or its some 2000
+  // calls out take 2 ms each.
+  const cases = [{ why: "a binary slow to come", binaryMs: 2500, slowerMs: 0 },
+    { why: "a slow machine", binaryMs: 0, slowerMs: 2 }];
+  for (const { why, binaryMs, slowerMs } of cases) {
+    const page = await openPage(`?keys=f9i${"0".repeat(100)}&stop-after=4&pace=max`, origin, async (opened) => {
+      await opened.addInitScript(watchInstances, slowerMs);
+      await opened.route("**/tervanok.wasm", async (route) => {
+        await new Promise((resolve) => setTimeout(resolve, binaryMs));
+        await route.continue();
+      });
+    });
+    await untilState(page, "ended");
+    const seen = await page.evaluate(() => ({
+      instances: window.instances,
+      warmUp: performance.getEntriesByName("tervanok:warm-up").map((entry) => entry.startTime + entry.duration),
+      start: performance.getEntriesByName("tervanok:start")[0].startTime,
+      rows: document.body.dataset.rows,
+    }));
+    const [unseen] = seen.instances;
+    assert.equal(seen.instances.length, 2, `${why}: the unseen instance and the person's`);
+    assert.ok(seen.warmUp[0] > unseen.made,
+      `${why}: the unseen run over at ${seen.warmUp[0]} ms, its program there at ${unseen.made}`);
+    assert.ok(unseen.lastCallOut < seen.start,
+      `${why}: the unseen run's last call out at ${unseen.lastCallOut} ms, the person's start at ${seen.start}`);
+    assert.equal(seen.rows, "6", why);
+    await page.close();
+  }
 });
 
 test("an unstable diffusion number runs on the page as on the command line", async () => {

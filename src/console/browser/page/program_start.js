@@ -13,7 +13,9 @@ import createTervanok from "./tervanok.js";
 // The unseen run: the title, the faces' questions, a profile typed into the sweep and 16 batches
 // (1747 steps, enough for the browser to compile the step well), at full speed, with no hold.
 const WARM_UP_ARGUMENTS = ["--keys=f9i" + "0".repeat(100), "--stop-after=16", "--pace=max"];
-// A page whose unseen program has not ended by then gives it up and starts the person's.
+// A page whose unseen program has not ended so long after it started gives it up and starts the
+// person's. The time runs from the program's start, not the page's: a binary slow to come is as
+// slow for the person's.
 const WARM_UP_MOST_MS = 2000;
 
 let compiled = null;
@@ -81,17 +83,20 @@ function warmUp(paceUnchanged) {
   const begun = performance.now();
   let over = false;
   const going = () => !over;
+  let timer;
   return new Promise((resolve) => {
     const done = () => {
       over = true;
       clearTimeout(timer);
       resolve();
     };
-    const timer = setTimeout(done, WARM_UP_MOST_MS);
     createTervanok({
       page: quietPage(paceUnchanged, going, done),
       arguments: WARM_UP_ARGUMENTS,
       instantiateWasm: instantiateFrom(done),
+      onRuntimeInitialized: () => {
+        timer = setTimeout(done, WARM_UP_MOST_MS);
+      },
       print: () => {},
       printErr: () => {},
     }).catch(done);

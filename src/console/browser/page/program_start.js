@@ -5,9 +5,10 @@
 // A browser compiles each WebAssembly function only when it is first called, quickly, and again,
 // well, only once it has run a while; the quick code of the step is several times slower. Without
 // the unseen run the person's run pays for both, at its start: a scripted run of 32 batches took
-// about 33 ms where the same run, warm, takes 18. The unseen run takes some 10 ms while the page
-// loads. The compiled code lives with the module, so the person's instance, made after it from
-// the same module, finds it compiled; the unseen instance is dropped once its program has ended.
+// about 33 ms where the same run, warm, took 18.5. The unseen run waits for the module's compile,
+// which the page needs anyway, and then takes a few milliseconds of the load. The compiled code
+// lives with the module, so the person's instance, made after it from the same module, finds it
+// compiled; the unseen instance is dropped once its program has ended.
 import createTervanok from "./tervanok.js";
 
 // The unseen run: the title, the faces' questions, a profile typed into the sweep and 16 batches
@@ -64,7 +65,7 @@ export function browserTurn() {
 // The page that the unseen run talks to: it shows nothing, gives no key, has its input closed (so
 // that the program leaves its held picture at once) and keeps its pace; its turn is the page's,
 // and never comes back once the run is no longer `going`; every other call is heard and
-// forgotten.
+// forgotten (but `then`: the page is no promise).
 function quietPage(paceUnchanged, going, done) {
   const said = {
     turn: () => browserTurn().then(() => (going() ? undefined : new Promise(() => {}))),
@@ -74,7 +75,7 @@ function quietPage(paceUnchanged, going, done) {
     left: done,
     failed: done,
   };
-  return new Proxy(said, { get: (page, name) => page[name] ?? (() => {}) });
+  return new Proxy(said, { get: (page, name) => page[name] ?? (name === "then" ? undefined : () => {}) });
 }
 
 // The unseen run, over once its program has ended or failed, or at the most time it is given: a

@@ -41,4 +41,4 @@ console.log(`native whole process ${n.toFixed(1)} ms (fastest ${Math.min(...nati
   ` page whole run ${w.toFixed(1)} ms, ${(w / n).toFixed(2)} times (fastest ${Math.min(...whole).toFixed(1)});` +
   ` without the browser's turns ${o.toFixed(1)} ms, ${(o / n).toFixed(2)} times;` +
   ` the page showed its screen, ready for a key, ${median(ready).toFixed(1)} ms after the navigation began` +
-  ` (fastest ${Math.min(...ready).toFixed(1)} ms), its unseen run while it loaded taking ${median(warmUp).toFixed(1)} ms`);
+  ` (fastest ${Math.min(...ready).toFixed(1)} ms), its unseen run, from its asking for the module (whose fetch and compile the page needs anyway) to its end, ${median(warmUp).toFixed(1)} ms`);

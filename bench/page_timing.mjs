@@ -26,7 +26,8 @@ export function launchChromium() {
 // run, from the moment the program's main starts to the profile log's row of batch 32 (the
 // header, the entered profile and 32 batches make 34 rows; the page then holds its picture), and
 // the part of it that the browser had the thread for, painting and hearing keys, in the program's
-// turns, and the unseen run before it, while the page loaded. All in milliseconds.
+// turns, and the unseen run before it, while the page loaded, its module's compile included. All
+// in milliseconds.
 export async function timePageRun(browser, server) {
   const page = await browser.newPage();
   await page.goto(`http://127.0.0.1:${server.address().port}/index.html?keys=${KEYS}&stop-after=32&pace=max`);
@@ -41,7 +42,8 @@ export async function timePageRun(browser, server) {
     const turns = performance.getEntriesByName("tervanok:turn")
       .filter((turn) => turn.startTime >= start && turn.startTime < end)
       .reduce((sum, turn) => sum + turn.duration, 0);
-    // The unseen run that warms the program up while the page loads, before the start.
+    // The unseen run that warms the program up while the page loads, before the start: from the
+    // page's asking for the module, whose fetch and compile it waits for, to its end.
     const warmUp = performance.getEntriesByName("tervanok:warm-up")[0]?.duration ?? 0;
     return { run: end - start, turns, warmUp };
   });
